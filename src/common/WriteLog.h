@@ -1,0 +1,6 @@
+#pragma once
+// The monitor's log: "YY-MM-dd hh:nn:ss.zzz - message" in UTC, UTF-8 with a byte-order
+// mark on new files, CR LF. Never fails visibly: a line that cannot be written is lost.
+#include <string>
+
+void WriteLogLine(const std::string& path, const std::string& text);

@@ -1,0 +1,114 @@
+#pragma once
+// What the monitor core needs from the outside world. The Qt window and the headless
+// runner implement these; core tests use fakes.
+#include <functional>
+#include <memory>
+#include <string>
+
+// A timer with the semantics the triggers and the link supervision rely on:
+// while enabled it fires every Interval ms; enabling an enabled timer changes nothing;
+// giving an enabled timer a different interval restarts its period; an interval of 0
+// (or less) never fires. Firing happens only between two packets.
+class TTimer {
+public:
+    virtual ~TTimer() = default;
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+    virtual int Interval() const = 0;
+    virtual void SetInterval(int ms) = 0;
+};
+
+class TTimerFactory {
+public:
+    virtual ~TTimerFactory() = default;
+    virtual std::unique_ptr<TTimer> CreateTimer(int intervalMs, std::function<void()> onTimer) = 0;
+};
+
+// Asynchronous playback of a WAV file; silent when the file is missing or no device exists.
+class TSoundPlayer {
+public:
+    virtual ~TSoundPlayer() = default;
+    virtual void Play(const std::string& fileName) = 0;
+};
+
+// Read-outs of the main window whose text and colour the core sets.
+enum class TReadout { Freq, DeltaOut, VTROCOut, Volts, Uptime, BadPct };
+
+// Status-bar panels by index.
+enum TStatusPanel : int {
+    spClock = 0,
+    spLink = 1,
+    spTriggers = 2,
+    spBadPackets = 3,
+    spFrequency = 4
+};
+
+struct TChartAxisSettings {
+    bool ShowVoltage = true;      // right axis visible and automatic
+    bool FreqAutoScale = false;   // left axis automatic
+    double FreqMin = 59.93;       // fixed left axis range when not automatic
+    double FreqMax = 60.07;
+};
+
+struct TWindowBounds {
+    int Top = 0, Left = 0, Width = 600, Height = 500;
+};
+
+class TMonitorView {
+public:
+    virtual ~TMonitorView() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    // Modal warning with one OK button in the window; stderr when headless.
+    virtual void ShowWarning(const std::string& message) = 0;
+    virtual void SetStatusPanel(int panel, const std::string& text) = 0;
+    virtual void SetReadoutText(TReadout readout, const std::string& text) = 0;
+    // Red while a trigger is active, the normal button face otherwise.
+    virtual void SetReadoutAlarm(TReadout readout, bool alarm) = 0;
+    // One recorded event: Date, Start, Stop, Delta f, Slope, Type.
+    virtual void AddTriggerRow(const std::string (&fields)[6]) = 0;
+    virtual bool IsDebugVisible() const = 0;
+    virtual void SetDebugText(const std::string& text) = 0;
+    virtual void RedrawChart() = 0;
+    virtual void ConfigureChart(const TChartAxisSettings& axes) = 0;
+    virtual void SetWindowBounds(const TWindowBounds& bounds) = 0;
+    virtual void SetOnlineMenuCaption(const std::string& caption) = 0;
+};
+
+// A view that shows nothing: the headless runner and benchmarks use it.
+class TNullMonitorView : public TMonitorView {
+public:
+    void SetCaption(const std::string&) override {}
+    void ShowWarning(const std::string&) override {}
+    void SetStatusPanel(int, const std::string&) override {}
+    void SetReadoutText(TReadout, const std::string&) override {}
+    void SetReadoutAlarm(TReadout, bool) override {}
+    void AddTriggerRow(const std::string (&)[6]) override {}
+    bool IsDebugVisible() const override { return false; }
+    void SetDebugText(const std::string&) override {}
+    void RedrawChart() override {}
+    void ConfigureChart(const TChartAxisSettings&) override {}
+    void SetWindowBounds(const TWindowBounds&) override {}
+    void SetOnlineMenuCaption(const std::string&) override {}
+};
+
+// The recorder's serial port as the link supervision sees it.
+class TSerialPort {
+public:
+    virtual ~TSerialPort() = default;
+    virtual void SetPortName(const std::string& name) = 0;
+    // Opens with 9600 8N1, no flow control; false when the port cannot be opened.
+    // Opening an open port does nothing and succeeds.
+    virtual bool Open() = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    // Discards what is buffered in both directions and reads away pending input.
+    virtual void ClearBuffers() = 0;
+};
+
+// Waits while the program stays responsive (processes events in the window, advances
+// the clock in simulated runs).
+class TWaiter {
+public:
+    virtual ~TWaiter() = default;
+    virtual void WaitWithMessages(unsigned milliseconds) = 0;
+};
