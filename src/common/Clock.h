@@ -23,18 +23,19 @@ public:
 // A clock that moves only when told to. Local time is UTC plus a fixed offset.
 class TManualClock : public TClock {
 public:
-    explicit TManualClock(TDateTime utc = 0, double localOffsetHours = 0)
-        : FUtc(utc), FLocalOffsetDays(localOffsetHours / 24.0) {}
-    TDateTime NowUTC() const override { return FUtc; }
-    TDateTime NowLocal() const override { return FUtc + FLocalOffsetDays; }
+    explicit TManualClock(TDateTime utc = 0, double localOffsetHours = 0);
+    TDateTime NowUTC() const override;
+    TDateTime NowLocal() const override;
     int64_t TickMs() const override { return FTickMs; }
 
-    void SetUTC(TDateTime utc) { FUtc = utc; }
+    void SetUTC(TDateTime utc);
+    // Moves both the calendar time and the tick count on; whole milliseconds keep
+    // long simulated runs free of rounding drift.
     void AdvanceMs(int64_t ms);
 
 private:
-    TDateTime FUtc;
-    double FLocalOffsetDays;
+    int64_t FUtcMs; // milliseconds since 1899-12-30
+    int64_t FLocalOffsetMs;
     int64_t FTickMs = 0;
 };
 
