@@ -111,4 +111,6 @@ class TWaiter {
 public:
     virtual ~TWaiter() = default;
     virtual void WaitWithMessages(unsigned milliseconds) = 0;
+    // Lets pending events run once without waiting (timers due, input, paints).
+    virtual void ProcessMessages() {}
 };
