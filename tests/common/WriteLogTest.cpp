@@ -1,0 +1,58 @@
+#include "WriteLog.h"
+#include "Clock.h"
+#include "DateTime.h"
+#include "TempDir.h"
+#include "TextFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class WriteLogTest : public ::testing::Test {
+protected:
+    // Local time two hours ahead, so a log stamped in local time would show.
+    TManualClock FClock{EncodeDateTime({2025, 3, 9, 14, 3, 7, 250}), 2.0};
+    TTempDir FDir;
+    void SetUp() override { SetClock(&FClock); }
+    void TearDown() override { SetClock(nullptr); }
+};
+
+TEST_F(WriteLogTest, NewFileGetsOneByteOrderMarkAndUtcStampedLines) {
+    const std::string log = FDir.File("Ondrixlog.txt");
+    WriteLogLine(log, "Going online.");
+    FClock.AdvanceMs(1000);
+    WriteLogLine(log, "Going offline.");
+    EXPECT_EQ(ReadWholeFile(log), "\xEF\xBB\xBF"
+                                  "25-03-09 14:03:07.250 - Going online.\r\n"
+                                  "25-03-09 14:03:08.250 - Going offline.\r\n");
+}
+
+TEST_F(WriteLogTest, EmptyFileGetsTheMarkExistingTextDoesNot) {
+    const std::string empty = FDir.File("empty.txt");
+    const std::string used = FDir.File("used.txt");
+    WriteWholeFile(empty, "");
+    WriteWholeFile(used, "old\r\n");
+    WriteLogLine(empty, "x");
+    WriteLogLine(used, "x");
+    EXPECT_EQ(ReadWholeFile(empty), "\xEF\xBB\xBF"
+                                    "25-03-09 14:03:07.250 - x\r\n");
+    EXPECT_EQ(ReadWholeFile(used), "old\r\n25-03-09 14:03:07.250 - x\r\n");
+}
+
+TEST_F(WriteLogTest, FailuresAndEmptyPathsAreSilent) {
+    EXPECT_NO_THROW(WriteLogLine("", "nothing"));
+    EXPECT_NO_THROW(WriteLogLine(FDir.File("no/such/dir/log.txt"), "lost"));
+}
+
+TEST(AppendLine, FailureNamesTheFile) {
+    TTempDir dir;
+    const std::string path = dir.File("no/such/dir/data.csv");
+    try {
+        AppendLine(path, "x", true);
+        FAIL() << "no error raised";
+    } catch (const EFileError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
