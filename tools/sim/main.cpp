@@ -1,0 +1,214 @@
+// ondrix-sim: a recorder on a pseudo-terminal. Prints the terminal's path, then sends one
+// packet (NUL, text, CR) per reading at the recorder's pace until the duration is over or
+// a signal ends it. SIGUSR1 pauses the sending, SIGUSR2 resumes it.
+#include "PseudoTerminal.h"
+#include "Scenario.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> GStop{false};
+std::atomic<bool> GPaused{false};
+
+extern "C" void OnStop(int) {
+    GStop = true;
+}
+extern "C" void OnPause(int) {
+    GPaused = true;
+}
+extern "C" void OnResume(int) {
+    GPaused = false;
+}
+
+struct TSimOptions {
+    std::string Link;
+    double Rate = 6.0;
+    bool Voltage = false;
+    TScenario Scenario = TScenario::Noise;
+    double Duration = 0;    // seconds; 0 = until stopped
+    long long Packets = -1; // -1 = no limit; after the last one the line stays open
+    double PauseAfter = -1; // seconds of sending before the pause
+    double PauseFor = 0;
+    bool StartPaused = false;
+};
+
+void PrintHelp() {
+    std::cout << "Usage: ondrix-sim [options]\n"
+                 "Simulates the grid recorder on a pseudo-terminal and prints its path.\n\n"
+                 "  --link PATH        also make the symbolic link PATH point to the terminal\n"
+                 "  --rate N           packets per second (default 6)\n"
+                 "  --voltage          send a raw voltage value with every packet\n"
+                 "  --scenario NAME    what the grid does (default noise), one of:\n";
+    for (const TScenarioInfo& info : Scenarios())
+        std::printf("                       %-7s %s\n", info.Name, info.Description);
+    std::cout << "  --duration S       stop after S seconds (default: run until stopped)\n"
+                 "  --packets N        send N packets, then keep the line open and quiet\n"
+                 "  --pause-after S    fall silent after S seconds of sending ...\n"
+                 "  --pause-for S      ... for S seconds, then go on\n"
+                 "  --start-paused     wait for SIGUSR2 before sending the first packet\n"
+                 "  --help             this text\n\n"
+                 "Signals: SIGUSR1 pauses, SIGUSR2 resumes, SIGINT/SIGTERM stop.\n"
+                 "At the end a summary \"sent N packets (B bad)\" goes to stdout.\n";
+}
+
+[[noreturn]] void Usage(const std::string& message) {
+    std::cerr << "ondrix-sim: " << message << "\nTry 'ondrix-sim --help'.\n";
+    std::exit(2);
+}
+
+double NumberArg(const std::string& option, const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || value < 0)
+        Usage("bad value for " + option + ": " + text);
+    return value;
+}
+
+TSimOptions ParseOptions(int argc, char** argv) {
+    TSimOptions o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc)
+                Usage(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            PrintHelp();
+            std::exit(0);
+        } else if (a == "--link") {
+            o.Link = value();
+        } else if (a == "--rate") {
+            o.Rate = NumberArg(a, value());
+            if (o.Rate <= 0 || o.Rate > 100)
+                Usage("--rate must be above 0 and at most 100");
+        } else if (a == "--voltage") {
+            o.Voltage = true;
+        } else if (a == "--scenario") {
+            const char* name = value();
+            const auto scenario = ParseScenario(name);
+            if (!scenario)
+                Usage(std::string("unknown scenario: ") + name);
+            o.Scenario = *scenario;
+        } else if (a == "--duration") {
+            o.Duration = NumberArg(a, value());
+        } else if (a == "--packets") {
+            o.Packets = static_cast<long long>(NumberArg(a, value()));
+        } else if (a == "--pause-after") {
+            o.PauseAfter = NumberArg(a, value());
+        } else if (a == "--pause-for") {
+            o.PauseFor = NumberArg(a, value());
+        } else if (a == "--start-paused") {
+            o.StartPaused = true;
+        } else {
+            Usage("unknown option: " + a);
+        }
+    }
+    return o;
+}
+
+double MonotonicSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec / 1e9;
+}
+
+void SleepUntil(double when) {
+    timespec ts{};
+    ts.tv_sec = static_cast<time_t>(when);
+    ts.tv_nsec = static_cast<long>((when - static_cast<double>(ts.tv_sec)) * 1e9);
+    // A signal cuts the sleep short; the caller looks at the flags and decides.
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+}
+
+// Makes link point to target; an existing symbolic link is replaced, anything else is not.
+void MakeLink(const std::string& link, const std::string& target) {
+    struct stat st {};
+    if (lstat(link.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode))
+            throw std::runtime_error(link + " exists and is not a symbolic link");
+        unlink(link.c_str());
+    }
+    if (symlink(target.c_str(), link.c_str()) != 0)
+        throw std::runtime_error("Cannot create the link " + link + ": " + std::strerror(errno));
+}
+
+void InstallSignals() {
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_handler = OnStop;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    sa.sa_handler = OnPause;
+    sigaction(SIGUSR1, &sa, nullptr);
+    sa.sa_handler = OnResume;
+    sigaction(SIGUSR2, &sa, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const TSimOptions o = ParseOptions(argc, argv);
+    InstallSignals();
+    GPaused = o.StartPaused;
+    try {
+        TPseudoTerminal pty;
+        if (!o.Link.empty())
+            MakeLink(o.Link, pty.SlavePath());
+        std::cout << pty.SlavePath() << std::endl;
+
+        const bool withVoltage = o.Voltage || ScenarioInfo(o.Scenario).CarriesVoltage;
+        const double period = 1.0 / o.Rate;
+        long long sent = 0, bad = 0;
+        double sendingTime = 0; // seconds spent sending, pauses not counted
+        double next = MonotonicSeconds();
+        const double end = o.Duration > 0 ? next + o.Duration : 0;
+        bool pausedOnce = false;
+        while (!GStop && (end == 0 || MonotonicSeconds() < end)) {
+            if (!pausedOnce && o.PauseAfter >= 0 && sendingTime >= o.PauseAfter) {
+                pausedOnce = true;
+                std::cerr << "ondrix-sim: silent for " << o.PauseFor << " s" << std::endl;
+                SleepUntil(MonotonicSeconds() + o.PauseFor);
+                next = MonotonicSeconds();
+                continue;
+            }
+            if (GPaused || (o.Packets >= 0 && sent >= o.Packets)) {
+                SleepUntil(MonotonicSeconds() + 0.05);
+                next = MonotonicSeconds();
+                continue;
+            }
+            const TSimSample sample = ScenarioSample(o.Scenario, sent, o.Rate);
+            std::string bytes(1, '\0');
+            bytes += PacketText(sample, withVoltage);
+            bytes += '\r';
+            pty.Write(bytes);
+            ++sent;
+            bad += sample.Bad ? 1 : 0;
+            sendingTime += period;
+            next += period;
+            SleepUntil(next);
+        }
+        std::cout << "sent " << sent << " packets (" << bad << " bad)" << std::endl;
+        if (!o.Link.empty())
+            unlink(o.Link.c_str());
+    } catch (const std::exception& e) {
+        std::cerr << "ondrix-sim: " << e.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}
