@@ -1,0 +1,222 @@
+#include "MonitorCore.h"
+
+#include "Clock.h"
+#include "EscapeForLog.h"
+#include "FormatSettings.h"
+#include "IniFunctions.h"
+#include "MedianDebugText.h"
+#include "NumberFormat.h"
+#include "PacketParser.h"
+#include "SettingsLoader.h"
+#include "WriteLog.h"
+
+#include <algorithm>
+#include <cmath>
+
+TMonitorCore::TMonitorCore(TMonitorView& view, TTimerFactory& timers) : FView(view) {
+    FOnlineTimer = timers.CreateTimer(OnlineTimerMs, [this] {
+        if (FOnOnlineTimer)
+            FOnOnlineTimer();
+    });
+    FOnlineTimer->SetEnabled(false);
+    FWatchDogTimer = timers.CreateTimer(WatchDogTimerMs, [this] {
+        if (FOnWatchDog)
+            FOnWatchDog();
+    });
+    FWatchDogTimer->SetEnabled(false);
+    SizeHistoryBuffers();
+}
+
+TMonitorCore::~TMonitorCore() = default;
+
+// --- settings ------------------------------------------------------------------------
+
+void TMonitorCore::LoadSettings() {
+    TSettingsLoader(FSettings, FView).Load(FTriggerStage, FPortName, FChartAxes);
+    SizeHistoryBuffers(); // step 23
+}
+
+void TMonitorCore::SizeHistoryBuffers() {
+    if (FSettings.FIntCyclesPerSample <= 0)
+        FSettings.FIntCyclesPerSample = 10;
+    const float samplesPerSecond = static_cast<float>(60.0 / FSettings.FIntCyclesPerSample);
+    // nearbyint rounds halves to the even neighbour in the default rounding mode; the
+    // limits are applied before the conversion so no setting can overflow it.
+    const double size = std::nearbyint(static_cast<double>(FSettings.FDisplayWindowSeconds) *
+                                       static_cast<double>(samplesPerSecond));
+    FBufferSize = static_cast<int32_t>(std::clamp(size, 10.0, 36000.0));
+    FFreqLongArray.Resize(static_cast<std::size_t>(FBufferSize));
+    FVoltLongArray.Resize(static_cast<std::size_t>(FBufferSize));
+    FSampleTimeArray.Resize(static_cast<std::size_t>(FBufferSize));
+}
+
+void TMonitorCore::ApplySettings() {
+    LoadSettings();
+    SeedHistory(FLastKnownFreq, FLastKnownVolt);
+    if (FLastKnownVolt == 0)
+        FVoltFirstReading = true;
+}
+
+void TMonitorCore::StoreWindowBounds(const TWindowBounds& bounds) {
+    if (ReadIniString("General", "Remember Window Position", "1") != "1")
+        return;
+    WriteIniString("Window", "Top", std::to_string(bounds.Top));
+    WriteIniString("Window", "Left", std::to_string(bounds.Left));
+    WriteIniString("Window", "Width", std::to_string(bounds.Width));
+    WriteIniString("Window", "Height", std::to_string(bounds.Height));
+}
+
+bool TMonitorCore::GoOnlineAtStartup() {
+    return ReadIniString("General", "Go online at Startup", "0") == "1";
+}
+
+// --- run -----------------------------------------------------------------------------
+
+void TMonitorCore::StartUp() {
+    LoadSettings();
+    SeedHistory(static_cast<float>(FSettings.FBaseFreq), 0);
+    ResetCounters();
+    FLastKnownVolt = 0;
+    FOnlineTimer->SetEnabled(false);
+    FView.SetStatusPanel(spLink, "Offline");
+    FView.SetStatusPanel(spTriggers, "No active triggers");
+    FView.SetStatusPanel(spBadPackets, "Bad pkts: 0");
+    if (FTriggerStage)
+        FTriggerStage->ResetTriggerStates();
+}
+
+void TMonitorCore::FillInitialTimeLine() {
+    const TDateTime now = CurrentTime(FSettings.FUseUTC);
+    const double periodDays = FSettings.SamplePeriodSeconds() / SecondsPerDay;
+    for (std::size_t i = 0; i < FSampleTimeArray.Size(); ++i)
+        FSampleTimeArray[i] = now - static_cast<double>(i) * periodDays;
+    if (FSettings.FShowVoltage && FLastKnownVolt == 0)
+        FVoltLongArray.Fill((FSettings.FVoltOverThreshold + FSettings.FVoltUnderThreshold) / 2);
+    FView.RedrawChart();
+}
+
+void TMonitorCore::BeginRun() {
+    FFirstReading = true;
+    FVoltFirstReading = true;
+}
+
+void TMonitorCore::ResetCounters() {
+    FTotalPackets = 0;
+    FDataDiscards = 0;
+}
+
+std::string TMonitorCore::GetHourlyFileName() const {
+    return THourlyRecorder::HourlyFileName(FSettings.FDataDirectory,
+                                           CurrentTime(FSettings.FUseUTC));
+}
+
+void TMonitorCore::SeedHistory(float Freq, float Volt) {
+    FFreqLongArray.Fill(Freq);
+    FSampleTimeArray.Fill(0);
+    if (Volt > 0)
+        FVoltLongArray.Fill(Volt);
+    FFreqReadingArray.fill(Freq);
+}
+
+void TMonitorCore::RejectPacket(const std::string& logText) {
+    ++FDataDiscards;
+    FView.SetStatusPanel(spBadPackets, "Bad packets: " + std::to_string(FDataDiscards));
+    WriteLogLine(FSettings.FLogFile, logText);
+    FOnlineTimer->SetEnabled(true);
+}
+
+void TMonitorCore::ProcessPacket(const std::string& Str) {
+    FOnlineTimer->SetEnabled(false);
+    ++FTotalPackets;
+
+    const TParsedPacket packet = ParsePacket(Str, FSettings.FVoltageKFactor);
+    if (packet.Count < 0) {
+        RejectPacket("Bad packet (parse error): " + EscapeForLog(Str));
+        return;
+    }
+    const float f = CountToFrequency(packet.Count, FSettings);
+    if (f > 100 || f < 20) {
+        RejectPacket("Bad data: f=" + FormatFloat("0.000", f, UserFormat()) + " Hz");
+        return;
+    }
+    const float v = packet.Volt;
+    const TDateTime t = CurrentTime(FSettings.FUseUTC);
+
+    if (FFirstReading) {
+        FFirstReading = false;
+        SeedHistory(f, v);
+        FRecorder.StartRun();
+    }
+    if (FVoltFirstReading && v > 0) {
+        FVoltFirstReading = false;
+        FVoltLongArray.Fill(v);
+    }
+    if (v > 0)
+        FLastKnownVolt = v;
+    FLastKnownFreq = f;
+
+    std::copy_backward(FFreqReadingArray.begin(), FFreqReadingArray.end() - 1,
+                       FFreqReadingArray.end());
+    FFreqReadingArray[0] = f;
+    const float median = CalcMedian(FFreqReadingArray, FSettings.FShortAvgCount);
+
+    FFreqLongArray.Push(median);
+    FVoltLongArray.Push(v);
+    FSampleTimeArray.Push(t);
+
+    TTriggerOutputs out;
+    if (FTriggerStage) {
+        out = FTriggerStage->CheckFrequencyTriggers(median);
+        if (v > 0)
+            FTriggerStage->CheckVoltageTriggers(v);
+    }
+
+    FRecorder.RollOver(t, FSettings.FDataDirectory);
+
+    ShowReadouts(median, v, out);
+
+    ++FPlotCount;
+    if (FPlotCount >= FSettings.FPlotEvery) {
+        FPlotCount = 0;
+        FView.RedrawChart();
+    }
+
+    FWatchDogTimer->SetEnabled(false);
+    FWatchDogTimer->SetEnabled(true);
+
+    // The line is composed only when it is written: composing has no other effect.
+    if (!FSettings.FRecordingOff)
+        FRecorder.Append(THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R),
+                         FSettings.FLogFile);
+
+    FOnlineTimer->SetEnabled(true);
+}
+
+void TMonitorCore::ShowReadouts(float median, float v, const TTriggerOutputs& out) {
+    const TFormatSettings& fs = UserFormat();
+    const std::string medianText = FormatFloat("#.000", median, fs);
+    FView.SetReadoutText(TReadout::Freq, medianText);
+    FView.SetStatusPanel(spFrequency, medianText);
+    FView.SetReadoutText(TReadout::DeltaOut, FormatFloat("0.000", out.D, fs));
+    FView.SetReadoutText(TReadout::VTROCOut, FormatFloat("0.0000", out.R, fs));
+    FView.SetReadoutText(TReadout::Volts, FormatFloat("0.0", v, fs));
+}
+
+float TMonitorCore::CalcMedian(const TFreqReadingArray& readings, int N) {
+    N = std::clamp(N, 1, 20);
+    TFreqReadingArray scratch{};
+    std::copy_n(readings.begin(), N, scratch.begin());
+    // A plain bubble sort: with at most 20 values it is cheap, and equal values keep their
+    // order exactly as the debug listing shows them.
+    for (int pass = 1; pass < N; ++pass)
+        for (int k = 0; k + 1 < N; ++k)
+            if (scratch[k] > scratch[k + 1])
+                std::swap(scratch[k], scratch[k + 1]);
+    const float median = N % 2 == 1 ? scratch[N / 2]
+                                    : static_cast<float>((static_cast<double>(scratch[N / 2 - 1]) +
+                                                          static_cast<double>(scratch[N / 2])) /
+                                                         2.0);
+    if (FView.IsDebugVisible())
+        FView.SetDebugText(MedianDebugText(readings, scratch, N, median));
+    return median;
+}

@@ -1,0 +1,147 @@
+#pragma once
+// The monitor's acquisition state and the per-packet pipeline: settings, the median
+// window, the three histories, the counters and the hourly recording. The window and the
+// headless runner own one TMonitorCore; the link supervision and the triggers reach it
+// through the accessors below. No Qt: everything outside goes through MonitorPorts.h.
+#include "DateTime.h"
+#include "History.h"
+#include "HourlyRecorder.h"
+#include "MonitorPorts.h"
+#include "MonitorSettings.h"
+#include "TriggerStage.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The 20 most recent accepted raw frequencies; element 0 holds the newest (slot 1).
+using TFreqReadingArray = std::array<float, 20>;
+
+class TMonitorCore {
+public:
+    static constexpr int OnlineTimerMs = 20000;   // no-data timer tmrOnline
+    static constexpr int WatchDogTimerMs = 15000; // watchdog tmrWatchDog
+
+    // Creates tmrOnline and tmrWatchDog through the factory, both disabled. The histories
+    // start sized from the default settings, so readers never meet an empty history.
+    TMonitorCore(TMonitorView& view, TTimerFactory& timers);
+    ~TMonitorCore();
+    TMonitorCore(const TMonitorCore&) = delete;
+    TMonitorCore& operator=(const TMonitorCore&) = delete;
+
+    // --- wiring -------------------------------------------------------------------
+    // The triggers; with none, D and R are 0 and no trigger runs. Not owned.
+    void SetTriggerStage(TTriggerStage* stage) { FTriggerStage = stage; }
+    TTriggerStage* TriggerStage() const { return FTriggerStage; }
+    TMonitorView& View() const { return FView; }
+
+    TTimer& OnlineTimer() { return *FOnlineTimer; }
+    TTimer& WatchDogTimer() { return *FWatchDogTimer; }
+    // What runs when the timers run out (installed by the link supervision).
+    void SetOnlineTimerHandler(std::function<void()> handler) {
+        FOnOnlineTimer = std::move(handler);
+    }
+    void SetWatchDogHandler(std::function<void()> handler) { FOnWatchDog = std::move(handler); }
+
+    // --- settings -----------------------------------------------------------------
+    // Reads every key of the settings file (steps 1..23, in order), pushes caption,
+    // chart axes, trigger delays and window bounds to the view and the trigger stage,
+    // and sizes the histories.
+    void LoadSettings();
+    // History length from the display window and the sampling rate (10..36000, halves to
+    // even); resizing keeps the newest entries.
+    void SizeHistoryBuffers();
+    // After the settings dialog has written its keys: reload, reseed the histories with
+    // the last known reading, and wait for a voltage again when none was known.
+    void ApplySettings();
+
+    const TMonitorSettings& Settings() const { return FSettings; }
+    // Direct access for tests, benchmarks and tools that set fields without a settings
+    // file; call SizeHistoryBuffers() after changing the display window or cycles.
+    TMonitorSettings& EditSettings() { return FSettings; }
+    // "Com port" exactly as stored ("COM1" by default); see SerialDeviceName() for the
+    // device path to open.
+    const std::string& PortName() const { return FPortName; }
+    // The axes as the last LoadSettings configured them.
+    const TChartAxisSettings& ChartAxes() const { return FChartAxes; }
+    // Close handler: writes "Top", "Left", "Width", "Height" of section "Window" when
+    // "Remember Window Position" is exactly "1". Throws EIniWriteError when the settings
+    // file cannot be written.
+    void StoreWindowBounds(const TWindowBounds& bounds);
+    // "Go online at Startup" of section "General" is exactly "1".
+    static bool GoOnlineAtStartup();
+
+    // --- run ----------------------------------------------------------------------
+    // The core part of the window's start-up: load settings, seed with the base
+    // frequency and no voltage, zero the counters and the last known voltage, stop the
+    // no-data timer, set the status panels and clear the trigger states.
+    void StartUp();
+    // Once the window is on screen: sample times step back one sample period per entry
+    // from now, and without a known voltage the voltage history sits midway between the
+    // voltage thresholds (when "Show Voltage" is on); then the chart is redrawn.
+    void FillInitialTimeLine();
+    // A run starts (going online, playback): the next reading seeds the histories and the
+    // next reading with a voltage seeds the voltage history.
+    void BeginRun();
+    // Going online: FTotalPackets and FDataDiscards to 0.
+    void ResetCounters();
+
+    // One packet (text between NUL and CR): parse, reject or accept, median, histories,
+    // triggers, roll-over, read-outs, chart, watchdog, hourly line, no-data timer.
+    void ProcessPacket(const std::string& Str);
+    // Median of the N newest readings (N kept within 1..20); fills the debug text when the
+    // debug window is visible.
+    float CalcMedian(const TFreqReadingArray& readings, int N);
+    // Every history entry takes Freq, every sample time 0, every voltage entry Volt when
+    // Volt > 0; the median window takes Freq.
+    void SeedHistory(float Freq, float Volt);
+    // The hourly file for the current time (reads the "Comnames" keys on every call).
+    std::string GetHourlyFileName() const;
+
+    // --- state (read) -------------------------------------------------------------
+    const THistory<float>& FreqLongArray() const { return FFreqLongArray; }
+    const THistory<float>& VoltLongArray() const { return FVoltLongArray; }
+    const THistory<TDateTime>& SampleTimeArray() const { return FSampleTimeArray; }
+    int32_t BufferSize() const { return FBufferSize; }
+    const TFreqReadingArray& FreqReadingArray() const { return FFreqReadingArray; }
+    bool FirstReading() const { return FFirstReading; }
+    bool VoltFirstReading() const { return FVoltFirstReading; }
+    float LastKnownVolt() const { return FLastKnownVolt; }
+    float LastKnownFreq() const { return FLastKnownFreq; }
+    int64_t TotalPackets() const { return FTotalPackets; }
+    int32_t DataDiscards() const { return FDataDiscards; }
+    int32_t PlotCount() const { return FPlotCount; }
+    const std::string& CurrentFilename() const { return FRecorder.CurrentFilename(); }
+    const std::string& PrevHour() const { return FRecorder.PrevHour(); }
+
+private:
+    void RejectPacket(const std::string& logText);
+    void ShowReadouts(float median, float v, const TTriggerOutputs& out);
+
+    TMonitorView& FView;
+    TTriggerStage* FTriggerStage = nullptr;
+    std::unique_ptr<TTimer> FOnlineTimer;
+    std::unique_ptr<TTimer> FWatchDogTimer;
+    std::function<void()> FOnOnlineTimer;
+    std::function<void()> FOnWatchDog;
+
+    TMonitorSettings FSettings;
+    std::string FPortName = "COM1";
+    TChartAxisSettings FChartAxes;
+
+    TFreqReadingArray FFreqReadingArray{};
+    THistory<float> FFreqLongArray;
+    THistory<float> FVoltLongArray;
+    THistory<TDateTime> FSampleTimeArray;
+    int32_t FBufferSize = 0;
+    bool FFirstReading = true;
+    bool FVoltFirstReading = true;
+    float FLastKnownVolt = 0;
+    float FLastKnownFreq = 0;
+    int64_t FTotalPackets = 0;
+    int32_t FDataDiscards = 0;
+    int32_t FPlotCount = 0;
+    THourlyRecorder FRecorder;
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Reads the monitor's settings file into TMonitorSettings, key by key in the fixed order
+// of LoadSettings, and pushes the settings that belong to the window (caption, chart
+// axes, window bounds) and to the trigger delay timers out as it goes. The history
+// sizing that ends LoadSettings stays with the core, which owns the histories.
+#include "MonitorPorts.h"
+#include "MonitorSettings.h"
+#include "TriggerStage.h"
+
+#include <string>
+
+class TSettingsLoader {
+public:
+    TSettingsLoader(TMonitorSettings& settings, TMonitorView& view);
+
+    // Everything up to (not including) the history sizing. stage may be null.
+    void Load(TTriggerStage* stage, std::string& portName, TChartAxisSettings& axes);
+
+    // "Data Directory" as held: the native separator appended unless the text is empty or
+    // already ends in '/' or '\\'.
+    static std::string NormaliseDataDirectory(const std::string& text);
+
+private:
+    void LoadGeneral();
+    void LoadDelta();
+    void LoadOverUnder();
+    void LoadVtDfdt();
+    void LoadVoltage();
+    void LoadFlags();
+    void LoadFreqAxis(TChartAxisSettings& axes);
+    void LoadWindowBounds();
+
+    TMonitorSettings& FSettings;
+    TMonitorView& FView;
+};
