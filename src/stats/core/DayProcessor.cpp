@@ -1,0 +1,106 @@
+#include "DayProcessor.h"
+#include "DataLine.h"
+#include "DayStats.h"
+#include "FixedFormat.h"
+#include "FormatSettings.h"
+#include "Histogram.h"
+#include "HistogramSettings.h"
+#include "HourlyFileText.h"
+#include "StatsFile.h"
+#include "StatsPaths.h"
+#include "StatsView.h"
+#include "TextFile.h"
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Everything one day's processing works on. Each call has its own, so a call started
+// while another lets the window handle events cannot disturb it.
+struct TDayWork {
+    THistogramSettings Settings;
+    TDayStats Stats;
+    std::vector<double> RocofValues; // the values at or above their threshold, in order
+    std::vector<double> DeltaValues;
+    int FilesFound = 0;
+};
+
+void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
+    const std::string path = HourlyFileName(work.Stats.Date, hour);
+    const std::string name = HourlyBaseName(work.Stats.Date, hour);
+    view.AddMessage("Reading: " + name);
+    view.ShowStatus("Reading hour " + std::to_string(hour) + "...");
+    try {
+        ReadHourlyText(path, text);
+    } catch (const EFileError& e) {
+        view.AddMessage("[Error] Reading " + name + ": " + e.what());
+        return;
+    }
+    DropMarkOfFirstLine(text);
+
+    TDataSample sample;
+    ForEachLine(text, [&](std::string_view line) {
+        if (!ParseDataLine(line, sample))
+            return;
+        work.Stats.AddSample(sample.Freq, sample.Volt, sample.Delta, sample.Rocof);
+        if (std::fabs(sample.Rocof) >= work.Settings.RocofThreshold)
+            work.RocofValues.push_back(sample.Rocof);
+        if (std::fabs(sample.Delta) >= work.Settings.DeltaThreshold)
+            work.DeltaValues.push_back(sample.Delta);
+    });
+}
+
+void Report(TStatsView& view, const TDayWork& work) {
+    const TDayStats& s = work.Stats;
+    const auto f = [](double value, int decimals) {
+        return FormatFixed(value, decimals, UserFormat());
+    };
+    view.AddMessage("Processed " + s.DateStr + ": " + std::to_string(s.SampleCount) +
+                    " samples from " + std::to_string(work.FilesFound) + " files.");
+    view.AddMessage("  Freq: min=" + f(s.FreqMin, 4) + "  max=" + f(s.FreqMax, 4) +
+                    "  mean=" + f(s.FreqMean(), 4) + "  stddev=" + f(s.FreqStdDev(), 5) + " Hz");
+    view.AddMessage("  Volt: min=" + f(s.VoltMin, 1) + "  max=" + f(s.VoltMax, 1) +
+                    "  mean=" + f(s.VoltMean(), 1) + " V");
+    view.AddMessage("  ROCOF: max+=" + f(s.MaxPosROCOF, 5) + "  max-=" + f(s.MaxNegROCOF, 5) +
+                    " Hz/s  (" + std::to_string(work.RocofValues.size()) + " above threshold)");
+    view.AddMessage("  Delta: max+=" + f(s.MaxPosDelta, 4) + "  max-=" + f(s.MaxNegDelta, 4) +
+                    " Hz  (" + std::to_string(work.DeltaValues.size()) + " above threshold)");
+}
+
+} // namespace
+
+bool TDayProcessor::ProcessDay(TDateTime date) {
+    TDayWork work;
+    work.Settings = ReadHistogramSettings();
+    work.Stats = NewDayStats(date);
+    {
+        std::string text; // the file being read, reused hour by hour
+        for (int hour = 0; hour < 24; ++hour) {
+            std::error_code ec;
+            if (!std::filesystem::exists(HourlyFileName(date, hour), ec))
+                continue;
+            ++work.FilesFound;
+            ReadHour(FView, work, hour, text);
+        }
+    }
+
+    if (work.FilesFound == 0) {
+        FView.AddMessage("No hourly log files found for " + work.Stats.DateStr);
+        return false;
+    }
+    if (work.Stats.SampleCount == 0) {
+        FView.AddMessage("No valid samples found for " + work.Stats.DateStr);
+        return false;
+    }
+    work.Stats.Valid = true;
+    Report(FView, work);
+    WriteStatsRow(FView, work.Stats);
+    const int bins = work.Settings.Bins;
+    if (!work.RocofValues.empty())
+        WriteHistogram(FView, work.Stats.DateStr, date, "ROCOF", work.RocofValues, bins);
+    if (!work.DeltaValues.empty())
+        WriteHistogram(FView, work.Stats.DateStr, date, "Delta", work.DeltaValues, bins);
+    return true;
+}

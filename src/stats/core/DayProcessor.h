@@ -1,0 +1,20 @@
+#pragma once
+// A calendar day's processing: reads the day's 24 hourly files, reports the day's
+// statistics and appends them to the yearly stats and histogram files.
+#include "DateTime.h"
+
+class TStatsView;
+
+class TDayProcessor {
+public:
+    explicit TDayProcessor(TStatsView& view) : FView(view) {}
+
+    // True when the day had at least one valid sample and its results were written;
+    // false, with a message, when no hourly file was found or none held a valid sample.
+    // A file that cannot be read is reported and skipped. Throws EFileError when an
+    // output file cannot be written (a stats row already appended stays).
+    bool ProcessDay(TDateTime date);
+
+private:
+    TStatsView& FView;
+};

@@ -1,0 +1,49 @@
+#include "Histogram.h"
+#include "FixedFormat.h"
+#include "FormatSettings.h"
+#include "StatsPaths.h"
+#include "StatsView.h"
+#include "YearFile.h"
+
+const char* const HistFileHeader = "Date,Metric,BinCenter,Count";
+
+THistogram MakeHistogram(const std::vector<double>& values, int bins) {
+    double min = values.front();
+    double max = values.front();
+    for (double v : values) {
+        if (min > v)
+            min = v;
+        if (v > max)
+            max = v;
+    }
+    if (max == min)
+        max = min + 1e-9;
+
+    THistogram h;
+    h.Min = min;
+    h.Width = (max - min) / bins;
+    h.Counts.assign(static_cast<size_t>(bins), 0);
+    for (double v : values) {
+        const double k = (v - min) / h.Width;
+        // The maximum computes to bin `bins` (or just past it by rounding): it belongs to
+        // the last bin. Testing "not below" also keeps a NaN out of the conversion.
+        const int bin = (k < bins) ? static_cast<int>(k) : bins - 1;
+        ++h.Counts[static_cast<size_t>(bin)];
+    }
+    return h;
+}
+
+void WriteHistogram(TStatsView& view, const std::string& dateStr, TDateTime date,
+                    const std::string& metric, const std::vector<double>& values, int bins) {
+    if (values.empty())
+        return;
+    const THistogram h = MakeHistogram(values, bins);
+    std::vector<std::string> rows;
+    rows.reserve(h.Counts.size());
+    for (int i = 0; i < bins; ++i)
+        rows.push_back(dateStr + "," + metric + "," + FormatFixed(h.Centre(i), 6, MachineFormat()) +
+                       "," + std::to_string(h.Counts[static_cast<size_t>(i)]));
+    AppendToYearFile(GetStatsDir(), HistBaseName(date), HistFileHeader, rows);
+    view.AddMessage("  Histogram written: " + metric + " " + dateStr + " (" + std::to_string(bins) +
+                    " bins, " + std::to_string(values.size()) + " samples)");
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The histogram settings, read anew for every day.
+struct THistogramSettings {
+    int Bins = 20;                 // "Histogram"/"Bins", kept within 2..200
+    double RocofThreshold = 0.001; // "Histogram"/"ROCOF Threshold"
+    double DeltaThreshold = 0.01;  // "Histogram"/"Delta Threshold"
+};
+
+// Text that is not a number gives the default. The thresholds' sign is not checked.
+THistogramSettings ReadHistogramSettings();
