@@ -26,8 +26,8 @@ public:
 
     // Start-up state: offline, no restart running, panel 1 "Offline".
     void ResetLinkState();
-    // Takes the port name from the "Com port" setting (after LoadSettings); "COMn" means
-    // the n-th serial port of the system.
+    // Gives a closed port the device named by the "Com port" setting (call after
+    // LoadSettings; going online does it as well). An open port keeps its device.
     void ApplyPortSettings();
 
     // Menu "&Go Online"/"&Go Offline": goes offline when online, else online. Going
@@ -67,4 +67,7 @@ private:
     bool FOndrixOnline = false;
     bool FRestarting = false;
     TDateTime FOnlineStartTime = 0;
+    // The uptime counts on the monotonic tick, so setting the clock or a daylight-saving
+    // change does not make it jump or go negative.
+    int64_t FOnlineStartTick = 0;
 };

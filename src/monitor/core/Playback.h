@@ -4,6 +4,7 @@
 // it only when started with "d" and only while offline; the headless runner offers it
 // with --playback.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class TMonitorCore;
@@ -27,9 +28,13 @@ public:
 
     // Lines played (handed to the pipeline) by the last PlaybackFile.
     int64_t PlayedLines() const { return FPlayedLines; }
+    // Asked before every line; true ends the playback early (the headless runner's
+    // SIGINT/SIGTERM). Without one the whole file is played.
+    void SetStopCheck(std::function<bool()> shouldStop) { FShouldStop = std::move(shouldStop); }
 
 private:
     TMonitorCore& FCore;
     TWaiter& FWaiter;
     int64_t FPlayedLines = 0;
+    std::function<bool()> FShouldStop;
 };

@@ -1,0 +1,23 @@
+#pragma once
+// Waiting in a simulated run (--clock simulated): nothing sleeps; the manual clock moves
+// on and the clock-driven timers that run out on the way fire at their due millisecond.
+// A simulated run counts readings, not milliseconds, so every wait lasts at least one
+// sample period: played lines are then exactly one sample period apart, and fractions of
+// a millisecond are carried over instead of being lost on every wait.
+#include "Clock.h"
+#include "ClockTimers.h"
+#include "MonitorPorts.h"
+
+class TSimulatedWaiter : public TWaiter {
+public:
+    TSimulatedWaiter(TManualClock& clock, TClockTimers& timers, double samplePeriodMs);
+
+    void WaitWithMessages(unsigned milliseconds) override;
+    void ProcessMessages() override { FTimers.Poll(); }
+
+private:
+    TManualClock& FClock;
+    TClockTimers& FTimers;
+    double FSamplePeriodMs;
+    double FCarryMs = 0; // waited but not yet moved on the clock (below 1 ms)
+};
