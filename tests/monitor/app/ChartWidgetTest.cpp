@@ -1,0 +1,180 @@
+#include "ChartWidget.h"
+
+#include "DateTime.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+const TDateTime Now = EncodeDateTime({2026, 12, 14, 12, 0, 0, 0});
+constexpr double Period = 1.0 / 6 / SecondsPerDay; // 10 cycles per sample
+
+// Histories of the given length, [0] newest, with `filled` entries stamped one sample
+// period apart back from Now and the rest empty (time 0).
+struct THistories {
+    THistory<double> Times;
+    THistory<float> Freq;
+    THistory<float> Volt;
+    THistories(std::size_t size, std::size_t filled, float freq, float volt) {
+        Times.Resize(size);
+        Freq.Resize(size);
+        Volt.Resize(size);
+        Freq.Fill(freq);
+        Volt.Fill(volt);
+        for (std::size_t i = 0; i < filled; ++i)
+            Times[i] = Now - i * Period;
+    }
+    TChartHistories View() const { return {Times, Freq, Volt}; }
+};
+
+int CountPixels(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += image.pixelColor(x, y) == colour;
+    return n;
+}
+
+QImage Render(const TChartWidget& chart, QSize size = {615, 300}) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    chart.Paint(p, image.rect());
+    return image;
+}
+
+TChartAxisSettings Axes(bool showVoltage, bool autoFreq) {
+    TChartAxisSettings a;
+    a.ShowVoltage = showVoltage;
+    a.FreqAutoScale = autoFreq;
+    a.FreqMin = 59.93;
+    a.FreqMax = 60.07;
+    return a;
+}
+
+} // namespace
+
+TEST(ChartWidgetTest, ConfigureAxesFollowsTheVoltageAndScaleSettings) {
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(true, false));
+    EXPECT_TRUE(chart.RightAxis().Visible());
+    EXPECT_TRUE(chart.RightAxis().Automatic());
+    EXPECT_FALSE(chart.RightAxis().GridVisible());
+    EXPECT_TRUE(chart.LeftAxis().GridVisible());
+    EXPECT_TRUE(chart.BottomAxis().GridVisible());
+    EXPECT_FALSE(chart.LeftAxis().Automatic());
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Minimum(), 59.93);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis().Maximum(), 60.07);
+
+    chart.ConfigureAxes(Axes(false, true));
+    EXPECT_FALSE(chart.RightAxis().Visible());
+    EXPECT_FALSE(chart.RightAxis().Automatic());
+    EXPECT_TRUE(chart.LeftAxis().Automatic());
+}
+
+TEST(ChartWidgetTest, RedrawAddsFilledEntriesOldestFirstOverTheDisplayWindow) {
+    THistories h(300, 120, 60.0f, 120.0f);
+    h.Freq[0] = 60.01f;   // newest
+    h.Freq[119] = 59.99f; // oldest filled entry
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(true, true));
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+
+    ASSERT_EQ(chart.Series1().Count(), 120u);
+    ASSERT_EQ(chart.Series2().Count(), 120u);
+    EXPECT_FLOAT_EQ(static_cast<float>(chart.Series1().Y().front()), 59.99f);
+    EXPECT_FLOAT_EQ(static_cast<float>(chart.Series1().Y().back()), 60.01f);
+    EXPECT_DOUBLE_EQ(chart.Series1().X().back(), Now);
+    for (std::size_t i = 1; i < chart.Series1().Count(); ++i)
+        EXPECT_LT(chart.Series1().X()[i - 1], chart.Series1().X()[i]);
+    EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), Now);
+    EXPECT_NEAR((chart.BottomAxis().Maximum() - chart.BottomAxis().Minimum()) * SecondsPerDay, 50,
+                1e-6);
+    // The automatic frequency axis follows the data.
+    EXPECT_FLOAT_EQ(static_cast<float>(chart.LeftAxis().Minimum()), 59.99f);
+    EXPECT_FLOAT_EQ(static_cast<float>(chart.LeftAxis().Maximum()), 60.01f);
+}
+
+TEST(ChartWidgetTest, WithoutVoltageTheSecondSeriesStaysEmptyAndNothingRedIsDrawn) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(false, false));
+    chart.RedrawChart(h.View(), Now, 50, false, 20);
+    EXPECT_EQ(chart.Series1().Count(), 300u);
+    EXPECT_EQ(chart.Series2().Count(), 0u);
+    const QImage image = Render(chart);
+    EXPECT_GT(CountPixels(image, QColor(68, 102, 163)), 300);
+    EXPECT_EQ(CountPixels(image, Qt::red), 0);
+}
+
+TEST(ChartWidgetTest, BothLinesAreDrawnInTheirColours) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    for (std::size_t i = 0; i < 300; ++i)
+        h.Volt[i] = 110.0f + (i % 20); // a voltage with some spread
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(true, false));
+    chart.RedrawChart(h.View(), Now, 50, true, 5);
+    const QImage image = Render(chart);
+    EXPECT_GT(CountPixels(image, QColor(68, 102, 163)), 300);
+    EXPECT_GT(CountPixels(image, Qt::red), 300);
+}
+
+TEST(ChartWidgetTest, NarrowVoltageRangeIsWidenedToTheMinimumSpanAndStaysManual) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    h.Volt[0] = 122.0f;
+    h.Volt[1] = 118.0f;
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(true, false));
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    EXPECT_FALSE(chart.RightAxis().Automatic());
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 110);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 130);
+
+    // Later data far outside no longer moves the axis ...
+    h.Volt.Fill(200.0f);
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 110);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 130);
+    // ... until the settings are applied again.
+    chart.ConfigureAxes(Axes(true, false));
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 190);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 210);
+}
+
+TEST(ChartWidgetTest, WideVoltageRangeStaysAutomatic) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    h.Volt[0] = 100.0f;
+    h.Volt[5] = 125.0f;
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(true, false));
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    EXPECT_TRUE(chart.RightAxis().Automatic());
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 100);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 125);
+}
+
+TEST(ChartWidgetTest, EmptyHistoryLeavesTheVoltageAxisAutomatic) {
+    THistories h(300, 0, 60.0f, 0.0f); // every time 0: nothing to plot
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(true, false));
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    EXPECT_EQ(chart.Series1().Count(), 0u);
+    EXPECT_TRUE(chart.RightAxis().Automatic());
+    // The first real voltages still get their own axis.
+    THistories later(300, 300, 60.0f, 121.0f);
+    chart.RedrawChart(later.View(), Now, 50, true, 20);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 111);
+    EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 131);
+}
+
+TEST(ChartWidgetTest, LineLeavesThePlotOnceOlderThanTheDisplayWindow) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    TChartWidget chart;
+    chart.ConfigureAxes(Axes(false, false));
+    // Offline: the clock moves on, the newest entry is now 60 s old.
+    chart.RedrawChart(h.View(), Now + 60 / SecondsPerDay, 50, false, 20);
+    EXPECT_EQ(chart.Series1().Count(), 300u);
+    EXPECT_EQ(CountPixels(Render(chart), QColor(68, 102, 163)), 0);
+}
