@@ -1,0 +1,84 @@
+#include "StatsCommandLine.h"
+#include <gtest/gtest.h>
+
+TEST(StatsCommandLine, ReadsOptions) {
+    const struct {
+        std::vector<std::string> Args;
+        TStatsRunMode Mode;
+        const char* First;
+        const char* Last;
+        const char* Ini;
+        bool Help;
+    } cases[] = {
+        {{}, TStatsRunMode::Window, nullptr, nullptr, "", false},
+        {{"--help"}, TStatsRunMode::Window, nullptr, nullptr, "", true},
+        {{"--process-day", "2026-04-20"},
+         TStatsRunMode::Day,
+         "2026-04-20",
+         "2026-04-20",
+         "",
+         false},
+        {{"--ini", "/x/s.ini", "--process-yesterday"},
+         TStatsRunMode::Yesterday,
+         nullptr,
+         nullptr,
+         "/x/s.ini",
+         false},
+        {{"--process-range", "2024-02-28", "2024-03-01", "--ini", "a.ini"},
+         TStatsRunMode::Range,
+         "2024-02-28",
+         "2024-03-01",
+         "a.ini",
+         false},
+        {{"--process-range", "2026-04-01", "2026-04-01"},
+         TStatsRunMode::Range,
+         "2026-04-01",
+         "2026-04-01",
+         "",
+         false},
+    };
+    for (const auto& c : cases) {
+        const TStatsCommandLine cmd = ParseStatsCommandLine(c.Args);
+        ASSERT_EQ(cmd.Error, "");
+        EXPECT_EQ(cmd.Mode, c.Mode);
+        EXPECT_EQ(cmd.IniPath, c.Ini);
+        EXPECT_EQ(cmd.Help, c.Help);
+        TDateTime d = 0;
+        if (c.First) {
+            ASSERT_TRUE(ParseIsoDate(c.First, d));
+            EXPECT_EQ(cmd.First, d);
+            ASSERT_TRUE(ParseIsoDate(c.Last, d));
+            EXPECT_EQ(cmd.Last, d);
+        }
+    }
+}
+
+TEST(StatsCommandLine, RefusesWhatMakesNoSense) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--process-day"},
+        {"--process-day", "2026-4-20"},
+        {"--process-day", "2026-02-29"},
+        {"--process-day", "2026-04-20x"},
+        {"--process-day", "2026-13-01"},
+        {"--process-range", "2026-04-03", "2026-04-01"},
+        {"--process-range", "2026-04-03"},
+        {"--process-day", "2026-04-20", "--process-yesterday"},
+        {"--ini"},
+        {"--bogus"},
+        {"2026-04-20"},
+    };
+    for (const auto& args : cases) {
+        const TStatsCommandLine cmd = ParseStatsCommandLine(args);
+        EXPECT_NE(cmd.Error, "") << args.front() << " " << args.size();
+    }
+}
+
+TEST(StatsCommandLine, IsoDatesAreCalendarDays) {
+    TDateTime d = 0;
+    ASSERT_TRUE(ParseIsoDate("2024-02-29", d));
+    EXPECT_EQ(d, EncodeDate(2024, 2, 29));
+    EXPECT_FALSE(ParseIsoDate("2023-02-29", d));
+    EXPECT_FALSE(ParseIsoDate("2023-00-10", d));
+    EXPECT_FALSE(ParseIsoDate("2023-01-00", d));
+    EXPECT_FALSE(ParseIsoDate("+023-01-01", d));
+}
