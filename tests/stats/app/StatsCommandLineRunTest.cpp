@@ -1,0 +1,176 @@
+#include "Clock.h"
+#include "DateTime.h"
+#include "RunProgram.h"
+#include "TempDir.h"
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+const std::string Suffix = "0,Vavuvava,Ondrix #3,ACME";
+const std::string StatsHeader = "Date,SampleCount,FreqMin,FreqMax,FreqMean,FreqStdDev,VoltMin,"
+                                "VoltMax,VoltMean,MaxPosROCOF,MaxNegROCOF,MaxPosDelta,MaxNegDelta";
+
+class StatsProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(DataDir());
+        WriteIni(FTemp.File("stats.ini"), StatsDir());
+    }
+
+    std::string DataDir() const { return FTemp.Dir() + "data/"; }
+    std::string StatsDir() const { return FTemp.Dir() + "out/"; }
+
+    void WriteIni(const std::string& path, const std::string& statsDir) const {
+        WriteWholeFile(path, "[Files]\ncsv directory=" + DataDir() +
+                                 "\n[Stats]\nstats directory=" + statsDir + "\n");
+    }
+
+    // The hourly file of hour 10 of "yymmdd" with readings of 50 and 52 Hz, 120 and 122 V.
+    void WriteDay(const std::string& yymmdd) const {
+        WriteWholeFile(DataDir() + yymmdd + ",1000," + Suffix + ".csv",
+                       "\xEF\xBB\xBF"
+                       "10:00:00.000,50.000,120.0,0.000,0.0000\r\n"
+                       "10:00:00.167,52.000,122.0,0.000,0.0000\r\n");
+    }
+
+    TProgramRun Run(std::vector<std::string> args, bool withIni = true) const {
+        if (withIni)
+            args.insert(args.begin(), {"--ini", FTemp.File("stats.ini")});
+        return RunProgram(ONDRIX_STATS_EXE, args, FTemp.Path().string());
+    }
+
+    // The messages without their "hh:nn:ss - " prefix; every line must carry one.
+    static std::vector<std::string> Messages(const std::string& out) {
+        static const std::regex stamped(R"(^\d\d:\d\d:\d\d - (.*)$)");
+        std::vector<std::string> messages;
+        std::istringstream in(out);
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            EXPECT_TRUE(std::regex_match(line, m, stamped)) << line;
+            messages.push_back(m[1]);
+        }
+        return messages;
+    }
+
+    static bool Has(const std::vector<std::string>& messages, const std::string& text) {
+        return std::find(messages.begin(), messages.end(), text) != messages.end();
+    }
+
+    TTempDir FTemp;
+};
+
+} // namespace
+
+TEST_F(StatsProgram, HelpAndUsage) {
+    const TProgramRun help = Run({"--help"}, false);
+    EXPECT_EQ(help.ExitStatus, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: ondrix-stats", 0), 0u) << help.Out;
+
+    const TProgramRun nothing = Run({});
+    EXPECT_EQ(nothing.ExitStatus, 2);
+    EXPECT_NE(nothing.Err.find("Usage: ondrix-stats"), std::string::npos);
+    EXPECT_EQ(nothing.Out, "");
+
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"--process-day", "2026-02-30"},
+                                               {"--process-range", "2026-04-03", "2026-04-01"},
+                                               {"--frobnicate"}}) {
+        const TProgramRun bad = Run(args);
+        EXPECT_EQ(bad.ExitStatus, 2) << args[0];
+        EXPECT_NE(bad.Err.find("ondrix-stats: "), std::string::npos) << bad.Err;
+        EXPECT_EQ(bad.Out, "");
+    }
+}
+
+TEST_F(StatsProgram, ProcessesADay) {
+    WriteDay("260420");
+    const TProgramRun run = Run({"--process-day", "2026-04-20"});
+    EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    const auto messages = Messages(run.Out);
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages.front(), "Manual run: processing 2026-04-20...");
+    EXPECT_TRUE(Has(messages, "Processed 2026-04-20: 2 samples from 1 files."));
+    EXPECT_EQ(messages[messages.size() - 2], "Done.");
+    EXPECT_EQ(messages.back(), std::string(35, '-'));
+    EXPECT_EQ(ReadWholeFile(StatsDir() + "26," + Suffix + ",stats.csv"),
+              StatsHeader + "\r\n2026-04-20,2,50.0000,52.0000,51.0000,1.00000,120.0,122.0,121.0,"
+                            "0.00000,0.00000,0.0000,0.0000\r\n");
+}
+
+TEST_F(StatsProgram, DayWithoutFilesEndsWithStatusOne) {
+    const TProgramRun run = Run({"--process-day", "2026-04-20"});
+    EXPECT_EQ(run.ExitStatus, 1);
+    const auto messages = Messages(run.Out);
+    EXPECT_TRUE(Has(messages, "No hourly log files found for 2026-04-20"));
+    EXPECT_TRUE(Has(messages, "Processing failed \u2014 check log above."));
+    EXPECT_FALSE(std::filesystem::exists(StatsDir()));
+}
+
+TEST_F(StatsProgram, RangeCountsProcessedAndFailedDays) {
+    WriteDay("260420");
+    WriteDay("260421");
+    const TProgramRun partly = Run({"--process-range", "2026-04-19", "2026-04-21"});
+    EXPECT_EQ(partly.ExitStatus, 1);
+    auto messages = Messages(partly.Out);
+    EXPECT_EQ(messages.front(), "Processing 3 day(s) from 2026-04-19 to 2026-04-21...");
+    EXPECT_TRUE(Has(messages, "Range complete: 2 processed, 1 failed."));
+
+    const TProgramRun whole = Run({"--process-range", "2026-04-20", "2026-04-21"});
+    EXPECT_EQ(whole.ExitStatus, 0);
+    messages = Messages(whole.Out);
+    EXPECT_TRUE(Has(messages, "Range complete: 2 processed, 0 failed."));
+    // Days in ascending order, each appended again on a second run.
+    const std::string stats = ReadWholeFile(StatsDir() + "26," + Suffix + ",stats.csv");
+    std::vector<std::string> dates;
+    for (size_t pos = stats.find("\r\n2026-"); pos != std::string::npos;
+         pos = stats.find("\r\n2026-", pos + 1))
+        dates.push_back(stats.substr(pos + 2, 10));
+    EXPECT_EQ(dates,
+              (std::vector<std::string>{"2026-04-20", "2026-04-21", "2026-04-20", "2026-04-21"}));
+}
+
+TEST_F(StatsProgram, YesterdayByTheUtcClock) {
+    const TDateTimeFields y = DecodeDateTime(std::floor(TSystemClock().NowUTC()) - 1);
+    char yymmdd[16], iso[16];
+    std::snprintf(yymmdd, sizeof yymmdd, "%02d%02d%02d", y.Year % 100, y.Month, y.Day);
+    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", y.Year, y.Month, y.Day);
+    WriteDay(yymmdd);
+    const TProgramRun run = Run({"--process-yesterday"});
+    EXPECT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
+    EXPECT_EQ(Messages(run.Out).front(), std::string("Manual run: processing ") + iso + "...");
+}
+
+TEST_F(StatsProgram, UnwritableStatsDirectoryIsAnError) {
+    WriteDay("260420");
+    // Below a plain file no directory can be made, whoever runs the test.
+    WriteWholeFile(FTemp.File("plain"), "x");
+    WriteIni(FTemp.File("stats.ini"), FTemp.File("plain") + "/out");
+    const TProgramRun run = Run({"--process-range", "2026-04-20", "2026-04-21"});
+    EXPECT_EQ(run.ExitStatus, 2);
+    EXPECT_NE(run.Err.find("26," + Suffix + ",stats.csv"), std::string::npos) << run.Err;
+    const auto messages = Messages(run.Out);
+    EXPECT_TRUE(Has(messages, "Processed 2026-04-20: 2 samples from 1 files."));
+    // The error ends the whole range at once.
+    EXPECT_FALSE(Has(messages, "Done."));
+    EXPECT_EQ(run.Out.find("Range complete"), std::string::npos);
+    // The second day is named only in the range's opening line.
+    EXPECT_EQ(run.Out.find("2026-04-21", run.Out.find("2026-04-21") + 1), std::string::npos);
+}
+
+TEST_F(StatsProgram, SettingsFileBesideTheProgram) {
+    const std::filesystem::path bin = FTemp.Path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(ONDRIX_STATS_EXE, bin / "ondrix-stats");
+    WriteIni((bin / "ondrix-stats.ini").string(), StatsDir());
+    WriteDay("260420");
+    const TProgramRun run = RunProgram((bin / "ondrix-stats").string(),
+                                       {"--process-day", "2026-04-20"}, FTemp.Path().string());
+    EXPECT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
+    EXPECT_TRUE(std::filesystem::exists(StatsDir() + "26," + Suffix + ",stats.csv"));
+}
