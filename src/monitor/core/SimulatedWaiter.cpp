@@ -7,9 +7,9 @@ TSimulatedWaiter::TSimulatedWaiter(TManualClock& clock, TClockTimers& timers, do
     : FClock(clock), FTimers(timers), FSamplePeriodMs(samplePeriodMs) {}
 
 void TSimulatedWaiter::WaitWithMessages(unsigned milliseconds) {
-    FCarryMs += std::max(static_cast<double>(milliseconds), FSamplePeriodMs);
-    const auto wholeMs = static_cast<int64_t>(std::floor(FCarryMs));
-    FCarryMs -= static_cast<double>(wholeMs);
+    FWaitedMs += std::max(static_cast<double>(milliseconds), FSamplePeriodMs);
+    const int64_t wholeMs = std::llround(FWaitedMs) - FAdvancedMs;
+    FAdvancedMs += wholeMs;
     // One millisecond at a time, so a timer that runs out inside the wait fires then and
     // sees the clock at its own due time, as it would in a live run.
     for (int64_t ms = 0; ms < wholeMs; ++ms) {

@@ -8,6 +8,8 @@
 #include "ClockTimers.h"
 #include "MonitorPorts.h"
 
+#include <cstdint>
+
 class TSimulatedWaiter : public TWaiter {
 public:
     TSimulatedWaiter(TManualClock& clock, TClockTimers& timers, double samplePeriodMs);
@@ -19,5 +21,7 @@ private:
     TManualClock& FClock;
     TClockTimers& FTimers;
     double FSamplePeriodMs;
-    double FCarryMs = 0; // waited but not yet moved on the clock (below 1 ms)
+    // All waits summed exactly, and the whole milliseconds the clock was moved for them.
+    double FWaitedMs = 0;
+    int64_t FAdvancedMs = 0;
 };
