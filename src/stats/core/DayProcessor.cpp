@@ -17,8 +17,7 @@
 
 namespace {
 
-// Everything one day's processing works on. Each call has its own, so a call started
-// while another lets the window handle events cannot disturb it.
+// Everything one day's processing works on, local to the call.
 struct TDayWork {
     THistogramSettings Settings;
     TDayStats Stats;
@@ -72,6 +71,20 @@ void Report(TStatsView& view, const TDayWork& work) {
 } // namespace
 
 bool TDayProcessor::ProcessDay(TDateTime date) {
+    if (FBusy) {
+        FView.AddMessage("Processing of " + DateText(date) +
+                         " not started: another day is being processed.");
+        return false;
+    }
+    FBusy = true;
+    struct TBusyReset {
+        bool& Busy;
+        ~TBusyReset() { Busy = false; }
+    } reset{FBusy};
+    return ProcessDayNow(date);
+}
+
+bool TDayProcessor::ProcessDayNow(TDateTime date) {
     TDayWork work;
     work.Settings = ReadHistogramSettings();
     work.Stats = NewDayStats(date);

@@ -13,8 +13,16 @@ public:
     // false, with a message, when no hourly file was found or none held a valid sample.
     // A file that cannot be read is reported and skipped. Throws EFileError when an
     // output file cannot be written (a stats row already appended stays).
+    //
+    // The view may let other events run while a day is read (ShowStatus); a call made
+    // from there for any day is refused with a message and returns false, so one day's
+    // processing never overlaps another's. Callers can ask IsBusy() first.
     bool ProcessDay(TDateTime date);
+    bool IsBusy() const { return FBusy; }
 
 private:
+    bool ProcessDayNow(TDateTime date);
+
     TStatsView& FView;
+    bool FBusy = false;
 };

@@ -181,3 +181,43 @@ TEST_F(DayProcessorFixture, HistogramFailureKeepsTheStatsRowAndEndsTheDay) {
     EXPECT_NE(StatsFile(FDay).find("2026-04-20,1,"), std::string::npos);
     EXPECT_FALSE(FView.HasPrefix("  Histogram written:"));
 }
+
+namespace {
+
+// A view that, like a window handling its events while a day is read, starts another day.
+class TReenteringView : public TRecordingView {
+public:
+    TDayProcessor* Processor = nullptr;
+    std::vector<bool> NestedResults;
+    void ShowStatus(const std::string& text) override {
+        TRecordingView::ShowStatus(text);
+        if (!Processor)
+            return;
+        EXPECT_TRUE(Processor->IsBusy());
+        NestedResults.push_back(Processor->ProcessDay(EncodeDate(2026, 4, 21)));
+    }
+};
+
+} // namespace
+
+TEST_F(DayProcessorFixture, NoDayStartsWhileAnotherIsProcessed) {
+    WriteHour(FDay, 0, "00:00:00.000,50,120,0,0\r\n");
+    WriteHour(Day(2026, 4, 21), 0, "00:00:00.000,50,120,0,0\r\n");
+    TReenteringView view;
+    TDayProcessor processor(view);
+    view.Processor = &processor;
+    EXPECT_TRUE(processor.ProcessDay(FDay));
+    EXPECT_EQ(view.NestedResults, std::vector<bool>{false});
+    EXPECT_TRUE(view.Has("Processing of 2026-04-21 not started: another day is being processed."));
+    EXPECT_FALSE(processor.IsBusy());
+    EXPECT_EQ(StatsFile(FDay).find("2026-04-21"), std::string::npos);
+
+    // An output error leaves the processor free for the next day.
+    std::filesystem::remove(StatsFileName(FDay));
+    std::filesystem::create_directories(StatsFileName(FDay));
+    view.Processor = nullptr;
+    EXPECT_THROW(processor.ProcessDay(FDay), EFileError);
+    EXPECT_FALSE(processor.IsBusy());
+    std::filesystem::remove(StatsFileName(FDay));
+    EXPECT_TRUE(processor.ProcessDay(FDay));
+}
