@@ -18,7 +18,9 @@ struct TLevelCase {
     const char* ExpectedPeak;
 };
 
-void PrintTo(const TLevelCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TLevelCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class LevelTrigger : public TriggerFixture, public ::testing::WithParamInterface<TLevelCase> {
 protected:
@@ -62,7 +64,7 @@ TEST_P(LevelTrigger, ValueAtTheThresholdDoesNotPickUp) {
     Feed(justBeyond);
     EXPECT_TRUE(Trigger().Triggered());
     EXPECT_TRUE(FView.IsRed(GetParam().Readout));
-    EXPECT_EQ(FView.TriggerText(), GetParam().Status[0] ? GetParam().Status : "");
+    EXPECT_EQ(FView.TriggerText(), GetParam().Status[0] ? GetParam().Status : "No active triggers");
 }
 
 TEST_P(LevelTrigger, ResetsOnlyStrictlyPastTheHysteresis) {

@@ -103,6 +103,7 @@ protected:
         SizeHistories(300);
         FBank = std::make_unique<TTriggerBank>(FSettings, FFreq, FVolt, FView, FSound, FTimers);
         FBank->RecordWriter().SetPause([this](unsigned ms) { FPauses.push_back(ms); });
+        FBank->ResetTriggerStates(); // as at start-up
     }
     void TearDown() override {
         FBank.reset();
