@@ -1,0 +1,51 @@
+#pragma once
+// The recorder's serial port on QSerialPort: 9600 baud, 8 data bits, no parity, 1 stop
+// bit, no flow control, RTS and DTR held off. Bytes go through the packet framer and every
+// packet reaches ProcessPacket whole and in arrival order, on the GUI thread.
+//
+// When the far side goes away (a pseudo-terminal's owner ends, a USB adapter is pulled),
+// QSerialPort reports errors in a tight loop; the port is closed at the first one, and
+// the link supervision's watchdog reopens it.
+#include "Framer.h"
+#include "MonitorPorts.h"
+
+#include <QObject>
+#include <QSerialPort>
+
+#include <functional>
+#include <string>
+
+class TMonitorCore;
+
+class TQtSerialPort : public QObject, public TSerialPort {
+    Q_OBJECT
+public:
+    // Every packet goes to core.ProcessPacket.
+    explicit TQtSerialPort(TMonitorCore& core, QObject* parent = nullptr);
+    // Every packet goes to onPacket (tests, tools).
+    explicit TQtSerialPort(std::function<void(const std::string&)> onPacket,
+                           QObject* parent = nullptr);
+
+    void SetPortName(const std::string& name) override;
+    bool Open() override;
+    void Close() override;
+    bool IsOpen() const override;
+    void ClearBuffers() override;
+
+    // Why the last Open failed or why the port was closed, for messages.
+    std::string LastError() const { return FLastError; }
+    std::string PortName() const { return FPort.portName().toStdString(); }
+    // How often the port was closed because of an error.
+    int ErrorCloses() const { return FErrorCloses; }
+
+private:
+    void OnReadyRead();
+    void OnErrorOccurred(QSerialPort::SerialPortError error);
+
+    QSerialPort FPort;
+    TPacketFramer FFramer;
+    std::function<void(const std::string&)> FOnPacket;
+    std::string FLastError;
+    bool FConfiguring = false;
+    int FErrorCloses = 0;
+};

@@ -1,0 +1,56 @@
+// ondrix: the grid monitor. Parses the command line, finds the settings file, takes the
+// user's number and time separators from the system locale, then runs the window or,
+// with --headless, the same monitor without one.
+#include "FormatSettings.h"
+#include "HeadlessRunner.h"
+#include "IniFunctions.h"
+#include "LocaleFormat.h"
+#include "MonitorOptions.h"
+#include "Ondrix_Main.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+std::string ProgramPath(const char* argv0) {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string(argv0) : self.string();
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    TMonitorOptions options;
+    std::string error;
+    if (!ParseMonitorOptions(args, options, error)) {
+        std::cerr << "ondrix: " << error << "\nTry 'ondrix --help'.\n";
+        return 2;
+    }
+    if (options.Help) {
+        std::cout << MonitorUsage();
+        return 0;
+    }
+    InitIniFileName(ProgramPath(argv[0]), TIniProgram::Monitor);
+    if (!options.IniPath.empty())
+        SetIniFileNameOverride(options.IniPath);
+
+    if (options.Headless) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Ondrix"));
+        SetUserFormat(UserFormatFromLocale(QLocale::system()));
+        return THeadlessRunner(options).Run();
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ondrix"));
+    SetUserFormat(UserFormatFromLocale(QLocale::system()));
+    TfrmMain frmMain(options);
+    frmMain.show();
+    return QApplication::exec();
+}
