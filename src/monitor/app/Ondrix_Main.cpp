@@ -1,0 +1,409 @@
+#include "Ondrix_Main.h"
+
+#include "ChartWidget.h"
+#include "Clock.h"
+#include "Debug.h"
+#include "IniFunctions.h"
+#include "LinkSupervisor.h"
+#include "MonitorCore.h"
+#include "Playback.h"
+#include "QtSerialPort.h"
+#include "QtSoundPlayer.h"
+#include "QtTimerFactory.h"
+#include "QtWaiter.h"
+#include "TriggerBank.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr int MinWidth = 450;
+constexpr int MinHeight = 500;
+const int DesignPanelWidths[5] = {80, 80, 200, 100, 80};
+
+QFont Tahoma(int pointSize) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(pointSize);
+    return font;
+}
+
+QLabel* MakeCaption(QWidget* parent, const char* text, int left, int top) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+// A read-out: centred text in a sunken box.
+QLabel* MakeReadout(QWidget* parent, const QRect& bounds, const QString& text = {}) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(bounds);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent)
+    : QMainWindow(parent), FOptions(options) {
+    setWindowTitle(QStringLiteral("Ondrix"));
+    setFont(Tahoma(8));
+    CreateComponents();
+    CreateMenu();
+    CreateStatusBar();
+    setMinimumSize(MinWidth, MinHeight);
+    resize(622, 500 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+
+    FTimers = std::make_unique<TQtTimerFactory>();
+    FSound = std::make_unique<TQtSoundPlayer>();
+    FWaiter = std::make_unique<TQtWaiter>();
+    FCore = std::make_unique<TMonitorCore>(*this, *FTimers);
+    FTriggers = std::make_unique<TTriggerBank>(FCore->Settings(), FCore->FreqLongArray(),
+                                               FCore->VoltLongArray(), *this, *FSound, *FTimers);
+    FCore->SetTriggerStage(FTriggers.get());
+    FPort = std::make_unique<TQtSerialPort>(*FCore);
+    FLink = std::make_unique<TLinkSupervisor>(*FCore, *FPort, *this, *FWaiter, *FTimers);
+    FDebug = std::make_unique<TfrmDebug>(this);
+}
+
+TfrmMain::~TfrmMain() {
+    // The link and the triggers report to this window: they go before its widgets do.
+    FLink.reset();
+    FPort.reset();
+    FCore->SetTriggerStage(nullptr);
+    FTriggers.reset();
+    FCore.reset();
+}
+
+void TfrmMain::CreateComponents() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+
+    Chart1 = new TChartWidget(client);
+    Chart1->setGeometry(8, 8, 430, 200);
+
+    lblFreqLabel = MakeCaption(client, "Frequency:", 460, 8);
+    lblFreq = MakeReadout(client, {460, 27, 90, 25});
+    lblFreq->setFont(Tahoma(14));
+    lblTrigOutLabel = MakeCaption(client, "Delta:", 460, 59);
+    txtDeltaOut = MakeReadout(client, {460, 75, 90, 17});
+    lblVTROCOut = MakeCaption(client, "VT ROC:", 460, 101);
+    txtVTROCOut = MakeReadout(client, {460, 116, 90, 17});
+    lblVolts = MakeCaption(client, "Volts:", 460, 141);
+    txtVolts = MakeReadout(client, {460, 158, 90, 17});
+    for (QLabel* readout : {lblFreq, txtDeltaOut, txtVTROCOut, txtVolts})
+        SetReadoutAlarm(readout == lblFreq       ? TReadout::Freq
+                        : readout == txtDeltaOut ? TReadout::DeltaOut
+                        : readout == txtVTROCOut ? TReadout::VTROCOut
+                                                 : TReadout::Volts,
+                        false);
+
+    grpStats = new QGroupBox(QStringLiteral("Statistics"), client);
+    grpStats->setGeometry(450, 190, 150, 80);
+    lblUptimeCaption = MakeCaption(grpStats, "Uptime:", 6, 18);
+    txtUptime = MakeReadout(grpStats, {66, 16, 75, 17}, QStringLiteral("0:00:00"));
+    lblBadPktCaption = MakeCaption(grpStats, "Bad pkts:", 6, 42);
+    txtBadPct = MakeReadout(grpStats, {66, 40, 75, 17}, QStringLiteral("0"));
+
+    gridTrigger = new QTableWidget(1, 6, client);
+    gridTrigger->setGeometry(8, 280, 580, 150);
+    gridTrigger->setFont(Tahoma(10));
+    gridTrigger->verticalHeader()->hide();
+    gridTrigger->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridTrigger->verticalHeader()->setDefaultSectionSize(16);
+    gridTrigger->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridTrigger->horizontalHeader()->setHighlightSections(false);
+    gridTrigger->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    gridTrigger->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridTrigger->setSelectionMode(QAbstractItemView::SingleSelection);
+    gridTrigger->setWordWrap(false);
+}
+
+void TfrmMain::CreateMenu() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileSettings = file->addAction(QStringLiteral("&Settings"));
+    mnuFileSettings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    file->addSeparator();
+    mnuFileExit = file->addAction(QStringLiteral("E&xit"));
+
+    QMenu* control = menuBar()->addMenu(QStringLiteral("&Control"));
+    mnuControlStart = control->addAction(QStringLiteral("&Go Online"));
+    mnuControlStart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuControlDebug = control->addAction(QStringLiteral("&Debug"));
+    mnuControlDebug->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    mnuDebugPlayBack = control->addAction(QStringLiteral("Playback..."));
+    mnuDebugPlayBack->setVisible(false);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelpAbout = help->addAction(QStringLiteral("&About"));
+
+    connect(mnuFileSettings, &QAction::triggered, this, &TfrmMain::mnuFileSettingsClick);
+    connect(mnuFileExit, &QAction::triggered, this, &TfrmMain::mnuFileExitClick);
+    connect(mnuControlStart, &QAction::triggered, this, &TfrmMain::mnuControlStartClick);
+    connect(mnuControlDebug, &QAction::triggered, this, &TfrmMain::mnuControlDebugClick);
+    connect(mnuDebugPlayBack, &QAction::triggered, this, &TfrmMain::mnuDebugPlayBackClick);
+    connect(mnuHelpAbout, &QAction::triggered, this, &TfrmMain::mnuHelpAboutClick);
+}
+
+void TfrmMain::CreateStatusBar() {
+    for (int i = 0; i < 5; ++i) {
+        FPanels[i] = new QLabel(statusBar());
+        FPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        FPanels[i]->setFixedWidth(DesignPanelWidths[i]);
+        statusBar()->addWidget(FPanels[i]);
+    }
+}
+
+// --- view port ---------------------------------------------------------------------------
+
+void TfrmMain::SetCaption(const std::string& caption) {
+    const QString text = QString::fromStdString(caption);
+    setWindowTitle(text);
+    // The application's own title (task bar, dialogs) follows the device name too.
+    QGuiApplication::setApplicationDisplayName(text);
+}
+
+void TfrmMain::ShowWarning(const std::string& message) {
+    QMessageBox::warning(this, windowTitle(), QString::fromStdString(message), QMessageBox::Ok);
+}
+
+void TfrmMain::SetStatusPanel(int panel, const std::string& text) {
+    if (panel >= 0 && panel < 5)
+        FPanels[panel]->setText(QString::fromStdString(text));
+}
+
+QLabel* TfrmMain::Readout(TReadout readout) const {
+    switch (readout) {
+    case TReadout::Freq:
+        return lblFreq;
+    case TReadout::DeltaOut:
+        return txtDeltaOut;
+    case TReadout::VTROCOut:
+        return txtVTROCOut;
+    case TReadout::Volts:
+        return txtVolts;
+    case TReadout::Uptime:
+        return txtUptime;
+    case TReadout::BadPct:
+        return txtBadPct;
+    }
+    return nullptr;
+}
+
+void TfrmMain::SetReadoutText(TReadout readout, const std::string& text) {
+    if (QLabel* label = Readout(readout))
+        label->setText(QString::fromStdString(text));
+}
+
+void TfrmMain::SetReadoutAlarm(TReadout readout, bool alarm) {
+    QLabel* label = Readout(readout);
+    if (!label)
+        return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window,
+                     alarm ? QColor(Qt::red) : QApplication::palette().color(QPalette::Button));
+    label->setPalette(palette);
+}
+
+void TfrmMain::AddTriggerRow(const std::string (&fields)[6]) {
+    // The grid's rows below the heading: one blank row before the first event.
+    const int last = gridTrigger->rowCount() - 1;
+    for (int column = 0; column < 6; ++column)
+        gridTrigger->setItem(last, column,
+                             new QTableWidgetItem(QString::fromStdString(fields[column])));
+    const bool first = gridTrigger->rowCount() == 1;
+    gridTrigger->setRowCount(gridTrigger->rowCount() + 1);
+    if (!first) {
+        const int blank = gridTrigger->rowCount() - 1;
+        gridTrigger->setCurrentCell(blank, 0);
+        gridTrigger->scrollToBottom();
+    }
+}
+
+bool TfrmMain::IsDebugVisible() const {
+    return FDebug && FDebug->isVisible();
+}
+
+void TfrmMain::SetDebugText(const std::string& text) {
+    FDebug->Memo1->setPlainText(QString::fromStdString(text));
+}
+
+void TfrmMain::RedrawChart() {
+    const TMonitorSettings& s = FCore->Settings();
+    Chart1->RedrawChart({FCore->SampleTimeArray(), FCore->FreqLongArray(), FCore->VoltLongArray()},
+                        CurrentTime(s.FUseUTC), s.FDisplayWindowSeconds, s.FShowVoltage,
+                        s.FVoltMinAxisSpan);
+}
+
+void TfrmMain::ConfigureChart(const TChartAxisSettings& axes) {
+    Chart1->ConfigureAxes(axes);
+}
+
+QSize TfrmMain::FrameExtra() const {
+    return frameGeometry().size() - geometry().size();
+}
+
+void TfrmMain::ApplyMinimumSize() {
+    // The minimum is an outer size, Qt's is the client area's.
+    const QSize frameExtra = FrameExtra();
+    const QSize minimum(MinWidth - frameExtra.width(), MinHeight - frameExtra.height());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
+}
+
+void TfrmMain::SetWindowBounds(const TWindowBounds& bounds) {
+    // Qt sizes the client area; the stored figures are outer sizes.
+    ApplyMinimumSize();
+    const QSize frameExtra = FrameExtra();
+    move(bounds.Left, bounds.Top);
+    resize(std::max(bounds.Width, MinWidth) - frameExtra.width(),
+           std::max(bounds.Height, MinHeight) - frameExtra.height());
+}
+
+void TfrmMain::SetOnlineMenuCaption(const std::string& caption) {
+    mnuControlStart->setText(QString::fromStdString(caption));
+}
+
+TWindowBounds TfrmMain::OuterBounds() const {
+    const QRect frame = frameGeometry();
+    return {frame.top(), frame.left(), frame.width(), frame.height()};
+}
+
+QString TfrmMain::PanelText(int panel) const {
+    return FPanels[panel]->text();
+}
+int TfrmMain::PanelWidth(int panel) const {
+    return FPanels[panel]->width();
+}
+
+// --- start-up, layout, closing -------------------------------------------------------------
+
+void TfrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Restoring from the task bar shows the window again; the start-up runs once.
+    if (FShown)
+        return;
+    FShown = true;
+    ApplyMinimumSize();
+    FormShow();
+}
+
+void TfrmMain::FormShow() {
+    FCore->StartUp(); // settings, seeding, counters, panels, trigger states
+    FLink->ResetLinkState();
+    FLink->ApplyPortSettings();
+    gridTrigger->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Start"),
+                                            QStringLiteral("Stop"), QStringLiteral("Delta f"),
+                                            QStringLiteral("Slope"), QStringLiteral("Type")});
+    mnuDebugPlayBack->setVisible(FOptions.ShowPlaybackArgument());
+    // Once the window is on screen and the event loop runs.
+    QMetaObject::invokeMethod(this, &TfrmMain::WMInitialPaint, Qt::QueuedConnection);
+    if (FOptions.GoOnlineArgument() || TMonitorCore::GoOnlineAtStartup())
+        mnuControlStart->trigger();
+}
+
+void TfrmMain::WMInitialPaint() {
+    FCore->FillInitialTimeLine();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmMain::FormResize() {
+    const int W = frameGeometry().width();
+    const int H = frameGeometry().height();
+    const int readoutLeft = W - 165;
+    for (QLabel* label : {lblFreqLabel, lblFreq, lblTrigOutLabel, txtDeltaOut, lblVTROCOut,
+                          txtVTROCOut, lblVolts, txtVolts})
+        label->move(readoutLeft, label->y());
+    const int statsLeft = W - 175;
+    grpStats->setGeometry(statsLeft, grpStats->y(), W - statsLeft - 16, grpStats->height());
+    Chart1->resize(W - 185, H / 2);
+    const int gridTop = Chart1->y() + Chart1->height() + 15;
+    gridTrigger->setGeometry(gridTrigger->x(), gridTop, W - 32, H - gridTop - 85);
+    const int columnWidth = gridTrigger->width() / 6 - 2;
+    for (int column = 0; column < 6; ++column)
+        gridTrigger->setColumnWidth(column, columnWidth);
+    for (int panel = 0; panel < 5; ++panel)
+        FPanels[panel]->setFixedWidth(panel == 2 ? W / 3 : W / 6);
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TfrmMain::FormClose() {
+    FEnding = true;
+    FLink->CloseForExit();
+    try {
+        FCore->StoreWindowBounds(OuterBounds());
+    } catch (const std::exception& e) {
+        // The window closes all the same; the user learns why the position was not kept.
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),
+                              QMessageBox::Ok);
+    }
+    FDebug->hide();
+}
+
+// --- menu ----------------------------------------------------------------------------------
+
+void TfrmMain::mnuFileSettingsClick() {
+    statusBar()->showMessage(QStringLiteral("Settings: not available in this version"), 3000);
+}
+
+void TfrmMain::mnuFileExitClick() {
+    FEnding = true;
+    QCoreApplication::exit(0);
+}
+
+void TfrmMain::mnuControlStartClick() {
+    FLink->mnuControlStartClick();
+}
+
+void TfrmMain::mnuControlDebugClick() {
+    FDebug->setVisible(!FDebug->isVisible());
+}
+
+void TfrmMain::mnuDebugPlayBackClick() {
+    // A second playback inside the first one's waits would interleave two files.
+    if (FLink->Online() || FPlaying)
+        return;
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QString(), QCoreApplication::applicationDirPath());
+    if (fileName.isEmpty())
+        return;
+    FPlaying = true;
+    TPlayback playback(*FCore, *FWaiter);
+    playback.SetStopCheck([this] { return FEnding; });
+    try {
+        playback.PlaybackFile(fileName.toStdString());
+    } catch (const std::exception& e) {
+        if (!FEnding)
+            QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),
+                                  QMessageBox::Ok);
+    }
+    FPlaying = false;
+}
+
+void TfrmMain::mnuHelpAboutClick() {
+    statusBar()->showMessage(QStringLiteral("About: not available in this version"), 3000);
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The monitor's main window: live chart, read-outs, statistics box, event grid, status bar
+// and menu. It owns the acquisition core, the triggers and the link, and shows what they
+// report through the view port; its handlers only turn Qt events into core calls.
+#include "MonitorOptions.h"
+#include "MonitorPorts.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QTableWidget;
+class TChartWidget;
+class TfrmDebug;
+class TLinkSupervisor;
+class TMonitorCore;
+class TQtSerialPort;
+class TQtSoundPlayer;
+class TQtTimerFactory;
+class TQtWaiter;
+class TTriggerBank;
+
+class TfrmMain : public QMainWindow, public TMonitorView {
+    Q_OBJECT
+public:
+    explicit TfrmMain(const TMonitorOptions& options, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // --- TMonitorView ------------------------------------------------------------------
+    void SetCaption(const std::string& caption) override;
+    void ShowWarning(const std::string& message) override;
+    void SetStatusPanel(int panel, const std::string& text) override;
+    void SetReadoutText(TReadout readout, const std::string& text) override;
+    void SetReadoutAlarm(TReadout readout, bool alarm) override;
+    // The grid always ends with one blank row below the newest event.
+    void AddTriggerRow(const std::string (&fields)[6]) override;
+    bool IsDebugVisible() const override;
+    void SetDebugText(const std::string& text) override;
+    void RedrawChart() override;
+    void ConfigureChart(const TChartAxisSettings& axes) override;
+    // Outer bounds; width and height are kept at the window's minimum size or more.
+    void SetWindowBounds(const TWindowBounds& bounds) override;
+    void SetOnlineMenuCaption(const std::string& caption) override;
+
+    // --- handlers ----------------------------------------------------------------------
+    void mnuFileSettingsClick();
+    // Ends the program at once: the port is not closed and the bounds are not stored.
+    void mnuFileExitClick();
+    void mnuControlStartClick();
+    void mnuControlDebugClick();
+    // Offline only, and never while a playback is already running.
+    void mnuDebugPlayBackClick();
+    void mnuHelpAboutClick();
+    // The posted first fill of the chart's time line, once the window is on screen.
+    void WMInitialPaint();
+
+    // The window's outer bounds, as the close handler stores them.
+    TWindowBounds OuterBounds() const;
+    // The status-bar panel's text and width.
+    QString PanelText(int panel) const;
+    int PanelWidth(int panel) const;
+
+    TMonitorCore& Core() { return *FCore; }
+    TLinkSupervisor& Link() { return *FLink; }
+    TTriggerBank& Triggers() { return *FTriggers; }
+    TfrmDebug& DebugWindow() { return *FDebug; }
+    TQtSoundPlayer& SoundPlayer() { return *FSound; }
+
+    // Components, named as in the window design.
+    TChartWidget* Chart1 = nullptr;
+    QLabel* lblFreqLabel = nullptr;
+    QLabel* lblFreq = nullptr;
+    QLabel* lblTrigOutLabel = nullptr;
+    QLabel* txtDeltaOut = nullptr;
+    QLabel* lblVTROCOut = nullptr;
+    QLabel* txtVTROCOut = nullptr;
+    QLabel* lblVolts = nullptr;
+    QLabel* txtVolts = nullptr;
+    QGroupBox* grpStats = nullptr;
+    QLabel* lblUptimeCaption = nullptr;
+    QLabel* txtUptime = nullptr;
+    QLabel* lblBadPktCaption = nullptr;
+    QLabel* txtBadPct = nullptr;
+    QTableWidget* gridTrigger = nullptr;
+    QAction* mnuFileSettings = nullptr;
+    QAction* mnuFileExit = nullptr;
+    QAction* mnuControlStart = nullptr;
+    QAction* mnuControlDebug = nullptr;
+    QAction* mnuDebugPlayBack = nullptr;
+    QAction* mnuHelpAbout = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateComponents();
+    void CreateMenu();
+    void CreateStatusBar();
+    void FormShow();
+    void FormClose();
+    void FormResize();
+    QLabel* Readout(TReadout readout) const;
+    QSize FrameExtra() const;
+    void ApplyMinimumSize();
+
+    TMonitorOptions FOptions;
+    std::unique_ptr<TQtTimerFactory> FTimers;
+    std::unique_ptr<TQtSoundPlayer> FSound;
+    std::unique_ptr<TQtWaiter> FWaiter;
+    std::unique_ptr<TQtSerialPort> FPort;
+    std::unique_ptr<TMonitorCore> FCore;
+    std::unique_ptr<TTriggerBank> FTriggers;
+    std::unique_ptr<TLinkSupervisor> FLink;
+    std::unique_ptr<TfrmDebug> FDebug;
+    QLabel* FPanels[5] = {};
+    bool FShown = false;
+    bool FPlaying = false;
+    bool FEnding = false; // closing or exiting: a running playback stops at its next line
+};
