@@ -206,12 +206,16 @@ float TMonitorCore::CalcMedian(const TFreqReadingArray& readings, int N) {
     N = std::clamp(N, 1, 20);
     TFreqReadingArray scratch{};
     std::copy_n(readings.begin(), N, scratch.begin());
-    // A plain bubble sort: with at most 20 values it is cheap, and equal values keep their
-    // order exactly as the debug listing shows them.
+    // A plain bubble sort: N - 1 passes over every neighbouring pair, swapping only when
+    // the left value is strictly greater. Written without a branch, since the readings
+    // arrive in no order and a mispredicted swap costs more than the compare.
     for (int pass = 1; pass < N; ++pass)
-        for (int k = 0; k + 1 < N; ++k)
-            if (scratch[k] > scratch[k + 1])
-                std::swap(scratch[k], scratch[k + 1]);
+        for (int k = 0; k + 1 < N; ++k) {
+            const float left = scratch[k], right = scratch[k + 1];
+            const bool swap = left > right;
+            scratch[k] = swap ? right : left;
+            scratch[k + 1] = swap ? left : right;
+        }
     const float median = N % 2 == 1 ? scratch[N / 2]
                                     : static_cast<float>((static_cast<double>(scratch[N / 2 - 1]) +
                                                           static_cast<double>(scratch[N / 2])) /
