@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 
-// Sum of the entries of ages first..last, newest first, rounded after each addition;
-// 0 when first > last.
+// Sum of the entries of ages first..last, newest first, rounded to single precision after
+// each addition; 0 when first > last. Adding in float gives exactly that: the double sum
+// of two floats rounded to float equals the float sum (double holds more than twice the
+// float's digits), and it keeps the loop free of conversions.
 inline float SumAges(const THistory<float>& history, int64_t first, int64_t last) {
     float sum = 0;
     for (int64_t age = first; age <= last; ++age)
-        sum = static_cast<float>(static_cast<double>(sum) +
-                                 static_cast<double>(history[static_cast<std::size_t>(age)]));
+        sum += history[static_cast<std::size_t>(age)];
     return sum;
 }
 
