@@ -130,6 +130,9 @@ void TfrmMain::CreateComponents() {
     gridTrigger->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     gridTrigger->horizontalHeader()->setHighlightSections(false);
     gridTrigger->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Six columns of width div 6 - 2 fill the grid; the vertical bar must not add a
+    // horizontal one.
+    gridTrigger->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gridTrigger->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridTrigger->setSelectionMode(QAbstractItemView::SingleSelection);
     gridTrigger->setWordWrap(false);

@@ -1,7 +1,9 @@
 #pragma once
-// Closes every modal message box that a window under test opens, and remembers its text,
-// so a warning can be checked instead of blocking the test run.
+// Answers every modal dialog that a window under test opens, so a test can check it
+// instead of blocking: message boxes are confirmed and their texts kept; a file dialog
+// chooses the file given with ChooseFile, or is cancelled when there is none.
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -9,17 +11,32 @@
 class TModalCloser {
 public:
     TModalCloser() {
-        QObject::connect(&FTimer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                FTexts << box->text();
-                box->done(QMessageBox::Ok);
-            }
-        });
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { AnswerModal(); });
         FTimer.start(10);
     }
     const QStringList& Texts() const { return FTexts; }
+    int FileDialogs() const { return FFileDialogs; }
+    void ChooseFile(const QString& path) { FChoice = path; }
 
 private:
+    void AnswerModal() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            FTexts << box->text();
+            box->done(QMessageBox::Ok);
+        } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+            ++FFileDialogs;
+            if (FChoice.isEmpty()) {
+                files->reject();
+            } else {
+                files->selectFile(FChoice);
+                static_cast<QDialog*>(files)->accept(); // runs the file dialog's own accept
+            }
+        }
+    }
+
     QTimer FTimer;
     QStringList FTexts;
+    QString FChoice;
+    int FFileDialogs = 0;
 };

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -221,8 +222,8 @@ TEST_F(TfrmMainTest, OverFrequencyTurnsTheReadoutRedAndIsRecordedInTheGrid) {
     Feed(frm, 60.1f, 15); // the median climbs over 60.05 Hz
     EXPECT_EQ(Background(frm.lblFreq), QColor(Qt::red));
     EXPECT_TRUE(frm.PanelText(2).startsWith("Over"));
-    EXPECT_EQ(frm.lblFreq->text(), QString("60.100").replace('.', QLocale().decimalPoint()));
-    QTest::qWait(100); // longer than the delay: the event counts
+    EXPECT_EQ(frm.lblFreq->text(), "60.100"); // tests keep the default separators
+    QTest::qWait(100);                        // longer than the delay: the event counts
     Feed(frm, 60.0f, 15);
     EXPECT_EQ(Background(frm.lblFreq), normal);
     EXPECT_FALSE(frm.PanelText(2).contains("Over")); // the step back may leave a delta active
@@ -327,4 +328,42 @@ TEST_F(TfrmMainTest, GoesOnlineAtStartWithArgumentOneOrTheSetting) {
         frm.close();
     }
     EXPECT_TRUE(FModals.Texts().isEmpty());
+}
+
+namespace {
+std::string WritePlaybackFile(const TTempDir& dir, int lines) {
+    const std::string path = dir.File("play.txt");
+    std::ofstream out(path);
+    for (int i = 0; i < lines; ++i)
+        out << "60.01\n";
+    return path;
+}
+} // namespace
+
+TEST_F(TfrmMainTest, PlaybackPlaysTheChosenFileAndIsRefusedWhileOnline) {
+    Write("General", "Cycles per sample", "1"); // 16 ms a line keeps the test short
+    TPseudoTerminal pty;
+    Write("General", "Com port", pty.Path());
+    TfrmMain frm(Options("d"));
+    ShowAndSettle(frm);
+    FModals.ChooseFile(QString::fromStdString(WritePlaybackFile(FDir, 5)));
+    frm.mnuDebugPlayBack->trigger();
+    EXPECT_EQ(FModals.FileDialogs(), 1);
+    EXPECT_EQ(frm.Core().TotalPackets(), 5);
+    EXPECT_EQ(frm.lblFreq->text(), "60.010");
+
+    frm.mnuControlStart->trigger();
+    ASSERT_TRUE(frm.Link().Online());
+    frm.mnuDebugPlayBack->trigger();
+    EXPECT_EQ(FModals.FileDialogs(), 1); // no dialog at all while online
+}
+
+TEST_F(TfrmMainTest, ClosingTheWindowStopsARunningPlayback) {
+    TfrmMain frm(Options("d")); // 166 ms a line: 200 lines would take half a minute
+    ShowAndSettle(frm);
+    FModals.ChooseFile(QString::fromStdString(WritePlaybackFile(FDir, 200)));
+    QTimer::singleShot(500, &frm, &QWidget::close);
+    frm.mnuDebugPlayBack->trigger();
+    EXPECT_LT(frm.Core().TotalPackets(), 20);
+    EXPECT_FALSE(frm.isVisible());
 }
