@@ -140,7 +140,11 @@ void TTriggerBank::SetTriggerActive(TTriggerBit Bit, bool Active) {
     const std::string text = FActiveTriggers.StatusText();
     FView.SetStatusPanel(spTriggers, text.empty() ? "No active triggers" : text);
     if (Active && FSettings.FPlayTriggerSound)
-        FSound.Play(FSettings.FTriggerWavFile);
+        PlayTriggerSound(FSettings.FTriggerWavFile);
+}
+
+void TTriggerBank::PlayTriggerSound(const std::string& FileName) {
+    FSound.Play(FileName);
 }
 
 void TTriggerBank::AddTriggerGridRow(const std::string& Date, const std::string& Start,

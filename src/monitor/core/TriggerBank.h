@@ -41,15 +41,21 @@ public:
     // interval restarts its period.
     void ApplyTimerIntervals() override;
 
-    // --- the triggers one by one ---------------------------------------------------------
-    float CheckDeltaTrigger();               // returns D, Hz
-    void CheckOverTrigger(float Freq);       //
-    void CheckUnderTrigger(float Freq);      //
-    float CheckVtRocTrigger();               // returns the first slope, Hz/s
-    void CheckVoltOverTrigger(float Volts);  //
-    void CheckVoltUnderTrigger(float Volts); //
-    void CheckVoltDeltaTrigger();            // skipped while its threshold is 0 or less
-    void CheckVoltStepTrigger();             // likewise, and with fewer than 2 entries
+    // --- the triggers one by one, in the order the pipeline runs them ------------------
+    // Frequency delta; returns D in Hz.
+    float CheckDeltaTrigger();
+    // Over- and under-frequency on the median frequency.
+    void CheckOverTrigger(float Freq);
+    void CheckUnderTrigger(float Freq);
+    // VT ROC; returns the first slope in Hz/s.
+    float CheckVtRocTrigger();
+    // Over- and under-voltage on the reading's voltage.
+    void CheckVoltOverTrigger(float Volts);
+    void CheckVoltUnderTrigger(float Volts);
+    // Voltage delta; skipped while its threshold is 0 or less.
+    void CheckVoltDeltaTrigger();
+    // Voltage step; skipped likewise, and while the history holds fewer than 2 entries.
+    void CheckVoltStepTrigger();
 
     // --- shared bookkeeping ------------------------------------------------------------
     // Adds or removes the bit, rewrites status panel spTriggers and, on activation with
@@ -80,6 +86,8 @@ private:
     bool AnyVoltageTriggerActive() const override;
 
     std::unique_ptr<TTimer> CreateDelayTimer(TTimerFactory& timers);
+    // Starts the WAV file without waiting; the player stays silent when it cannot play.
+    void PlayTriggerSound(const std::string& FileName);
 
     const TMonitorSettings& FSettings;
     const THistory<float>& FFreqLongArray;
