@@ -5,6 +5,7 @@
 #include "Debug.h"
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
+#include "MainLayout.h"
 #include "MonitorCore.h"
 #include "Playback.h"
 #include "QtSerialPort.h"
@@ -333,20 +334,17 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 void TfrmMain::FormResize() {
     const int W = frameGeometry().width();
     const int H = frameGeometry().height();
-    const int readoutLeft = W - 165;
+    const TMainLayout l = MainLayout(W, H, Chart1->y());
     for (QLabel* label : {lblFreqLabel, lblFreq, lblTrigOutLabel, txtDeltaOut, lblVTROCOut,
                           txtVTROCOut, lblVolts, txtVolts})
-        label->move(readoutLeft, label->y());
-    const int statsLeft = W - 175;
-    grpStats->setGeometry(statsLeft, grpStats->y(), W - statsLeft - 16, grpStats->height());
-    Chart1->resize(W - 185, H / 2);
-    const int gridTop = Chart1->y() + Chart1->height() + 15;
-    gridTrigger->setGeometry(gridTrigger->x(), gridTop, W - 32, H - gridTop - 85);
-    const int columnWidth = gridTrigger->width() / 6 - 2;
+        label->move(l.ReadoutLeft, label->y());
+    grpStats->setGeometry(l.StatsLeft, grpStats->y(), l.StatsWidth, grpStats->height());
+    Chart1->resize(l.ChartWidth, l.ChartHeight);
+    gridTrigger->setGeometry(gridTrigger->x(), l.GridTop, l.GridWidth, l.GridHeight);
     for (int column = 0; column < 6; ++column)
-        gridTrigger->setColumnWidth(column, columnWidth);
+        gridTrigger->setColumnWidth(column, l.ColumnWidth);
     for (int panel = 0; panel < 5; ++panel)
-        FPanels[panel]->setFixedWidth(panel == 2 ? W / 3 : W / 6);
+        FPanels[panel]->setFixedWidth(l.PanelWidths[panel]);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
