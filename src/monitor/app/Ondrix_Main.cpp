@@ -108,12 +108,9 @@ void TfrmMain::CreateComponents() {
     txtVTROCOut = MakeReadout(client, {460, 116, 90, 17});
     lblVolts = MakeCaption(client, "Volts:", 460, 141);
     txtVolts = MakeReadout(client, {460, 158, 90, 17});
-    for (QLabel* readout : {lblFreq, txtDeltaOut, txtVTROCOut, txtVolts})
-        SetReadoutAlarm(readout == lblFreq       ? TReadout::Freq
-                        : readout == txtDeltaOut ? TReadout::DeltaOut
-                        : readout == txtVTROCOut ? TReadout::VTROCOut
-                                                 : TReadout::Volts,
-                        false);
+    for (TReadout readout :
+         {TReadout::Freq, TReadout::DeltaOut, TReadout::VTROCOut, TReadout::Volts})
+        SetReadoutAlarm(readout, false); // the normal button face
 
     grpStats = new QGroupBox(QStringLiteral("Statistics"), client);
     grpStats->setGeometry(450, 190, 150, 80);
