@@ -1,0 +1,93 @@
+#pragma once
+// A temporary home for one end-to-end run: settings file, data directory, the outputs of
+// the programs, and readers for what ondrix writes.
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+class E2eFixture : public ::testing::Test {
+protected:
+    static std::string Ondrix() { return ONDRIX_EXE; }
+    static std::string Sim() { return ONDRIX_SIM_EXE; }
+
+    std::string Data() const { return FDir.Dir() + "data/"; }
+    std::string Ini() const { return FDir.File("ondrix.ini"); }
+    std::string Tty() const { return FDir.File("tty"); }
+    std::string Out(const std::string& name) const { return FDir.File(name); }
+
+    // Settings: the data directory and the link's symbolic link, then extra lines.
+    void WriteIni(const std::string& extraGeneral = "", const std::string& more = "") {
+        std::filesystem::create_directories(Data());
+        WriteWholeFile(Ini(), "[General]\r\nData Directory=" + Data() + "\r\nCom port=" + Tty() +
+                                  "\r\n" + extraGeneral + more);
+    }
+
+    static std::vector<std::string> Lines(const std::string& path) {
+        std::string text = ReadWholeFile(path);
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            text.erase(0, 3);
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find("\r\n", start);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            start = end + 2;
+        }
+        return lines;
+    }
+
+    // Hourly data files ("yymmdd,hh00,0,...csv", not the monthly ",trigger.csv" and
+    // ",volt_change.csv" records), oldest first.
+    std::vector<std::string> HourlyFiles() const {
+        static const std::regex hourly(R"(\d{6},\d{4},0,.*\.csv)");
+        static const std::regex record(R"(.*,(trigger|volt_change)\.csv)");
+        std::vector<std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(Data())) {
+            const std::string name = e.path().filename().string();
+            if (std::regex_match(name, hourly) && !std::regex_match(name, record))
+                files.push_back(e.path().string());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    std::vector<std::string> HourlyLines() const {
+        std::vector<std::string> all;
+        for (const std::string& f : HourlyFiles()) {
+            const std::vector<std::string> lines = Lines(f);
+            all.insert(all.end(), lines.begin(), lines.end());
+        }
+        return all;
+    }
+    // Log messages without their time stamps.
+    std::vector<std::string> LogMessages() const {
+        std::vector<std::string> messages;
+        for (const std::string& line : Lines(Data() + "Ondrixlog.txt")) {
+            const std::size_t dash = line.find(" - ");
+            messages.push_back(dash == std::string::npos ? line : line.substr(dash + 3));
+        }
+        return messages;
+    }
+    bool Logged(const std::string& message) const {
+        const std::vector<std::string> m = LogMessages();
+        return std::find(m.begin(), m.end(), message) != m.end();
+    }
+    // Every file of the data directory by name, with its bytes.
+    std::map<std::string, std::string> DataFiles() const {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(Data()))
+            files[e.path().filename().string()] = ReadWholeFile(e.path().string());
+        return files;
+    }
+
+    TTempDir FDir;
+};

@@ -1,0 +1,116 @@
+#include "E2eFixture.h"
+#include "Scenario.h"
+
+#include <csignal>
+
+namespace {
+class HeadlessLinkTest : public E2eFixture {
+protected:
+    // Starts the simulator and waits for its link to appear.
+    std::unique_ptr<TChildProcess> StartSim(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"--link", Tty()};
+        all.insert(all.end(), args.begin(), args.end());
+        auto sim = std::make_unique<TChildProcess>(Sim(), all, Out("sim.out"), Out("sim.err"));
+        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Tty()); }, 5000));
+        return sim;
+    }
+    std::unique_ptr<TChildProcess> StartMonitor() {
+        auto monitor = std::make_unique<TChildProcess>(
+            Ondrix(), std::vector<std::string>{"--headless", "--ini", Ini()}, Out("ondrix.out"),
+            Out("ondrix.err"));
+        EXPECT_TRUE(WaitUntil([&] { return Logged("Going online."); }, 10000))
+            << ReadWholeFile(Out("ondrix.err"));
+        return monitor;
+    }
+};
+} // namespace
+
+TEST_F(HeadlessLinkTest, EveryAcceptedPacketIsOneLineAndBadPacketsAreCountedAndLogged) {
+    WriteIni();
+    const int packets = 48;
+    auto sim = StartSim({"--scenario", "bad", "--rate", "20", "--packets", std::to_string(packets),
+                         "--start-paused"});
+    auto monitor = StartMonitor();
+    sim->Signal(SIGUSR2); // the monitor listens: start sending
+
+    // What the simulator sends, packet by packet.
+    std::vector<std::string> expectedBad;
+    int accepted = 0;
+    for (int i = 0; i < packets; ++i) {
+        const TSimSample s = ScenarioSample(TScenario::Bad, i, 20);
+        if (s.Bad)
+            expectedBad.push_back(s.BadText);
+        else
+            ++accepted;
+    }
+    ASSERT_TRUE(
+        WaitUntil([&] { return static_cast<int>(HourlyLines().size()) >= accepted; }, 15000))
+        << HourlyLines().size() << " lines";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500)); // nothing more may come
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    sim->Signal(SIGTERM);
+    EXPECT_EQ(sim->Wait(5000), 0);
+    EXPECT_EQ(ReadWholeFile(Out("sim.out")).find("sent " + std::to_string(packets) + " packets"),
+              ReadWholeFile(Out("sim.out")).find('\n') + 1);
+
+    const std::vector<std::string> lines = HourlyLines();
+    ASSERT_EQ(static_cast<int>(lines.size()), accepted);
+    static const std::regex line(R"(\d\d:\d\d:\d\d\.\d{3},\d+\.\d{3},-?\d\.\d{3},-?\d\.\d{4})");
+    for (const std::string& l : lines)
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+
+    std::vector<std::string> badLogged;
+    for (const std::string& m : LogMessages())
+        if (m.rfind("Bad packet (parse error): ", 0) == 0 || m.rfind("Bad data: ", 0) == 0)
+            badLogged.push_back(m);
+    ASSERT_EQ(badLogged.size(), expectedBad.size());
+    for (std::size_t i = 0; i < expectedBad.size(); ++i) {
+        const std::string& text = expectedBad[i];
+        if (text == "0")
+            EXPECT_EQ(badLogged[i], "Bad data: f=120.000 Hz");
+        else if (text == "275000")
+            EXPECT_EQ(badLogged[i], "Bad data: f=10.000 Hz");
+        else
+            EXPECT_EQ(badLogged[i], "Bad packet (parse error): " + text);
+    }
+}
+
+TEST_F(HeadlessLinkTest, VoltagePacketsGiveFiveFieldLines) {
+    WriteIni();
+    auto sim = StartSim({"--scenario", "sag", "--rate", "20", "--packets", "10", "--start-paused"});
+    auto monitor = StartMonitor();
+    sim->Signal(SIGUSR2);
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 10; }, 10000));
+    monitor->Signal(SIGINT);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    static const std::regex line(
+        R"([\d:.]+,(59\.99\d|60\.00\d),1(19|20)\.\d,-?\d\.\d{3},-?\d\.\d{4})");
+    for (const std::string& l : HourlyLines())
+        EXPECT_TRUE(std::regex_match(l, line)) << l;
+}
+
+TEST_F(HeadlessLinkTest, WatchdogRestartsTheLinkWhenTheRecorderFallsSilent) {
+    WriteIni();
+    // 3 s of readings, then 20 s of silence: the watchdog must restart the link at ~18 s.
+    auto sim = StartSim({"--rate", "10", "--pause-after", "3", "--pause-for", "20"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(
+        WaitUntil([&] { return Logged("No frequency change for 15 s, restarting."); }, 30000));
+    const std::size_t beforeResume = HourlyLines().size();
+    EXPECT_GT(beforeResume, 0u);
+    // Readings come back after the pause, through the reopened port.
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() > beforeResume + 10; }, 20000));
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+
+    const std::vector<std::string> log = LogMessages();
+    const auto restart =
+        std::find(log.begin(), log.end(), "No frequency change for 15 s, restarting.");
+    ASSERT_NE(restart, log.end());
+    ASSERT_GE(log.end() - restart, 3);
+    EXPECT_EQ(*(restart + 1), "Going offline.");
+    EXPECT_EQ(*(restart + 2), "Going online.");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Going online."), 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Offline - no data received."), 0);
+}
