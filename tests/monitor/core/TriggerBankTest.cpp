@@ -11,7 +11,9 @@ struct TStatusCase {
     int Sounds;
 };
 
-void PrintTo(const TStatusCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TStatusCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class TriggerBankStatus : public TriggerFixture,
                           public ::testing::WithParamInterface<TStatusCase> {};
