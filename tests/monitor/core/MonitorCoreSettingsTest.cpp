@@ -198,3 +198,25 @@ TEST_F(MonitorCoreSettingsTest, TimersStartDisabledAndCallTheirHandlers) {
     FTimers.Poll();
     EXPECT_EQ(online, 1);
 }
+
+TEST_F(MonitorCoreSettingsTest, InitialTimeLineKeepsAKnownOrHiddenVoltage) {
+    struct TCase {
+        const char* Ini;
+        const char* Packet; // a reading before the fill, or empty
+        float Volt;         // voltage history afterwards, oldest entry
+    } const cases[] = {
+        {"[Voltage]\nShow Voltage=0\n", "", 0.0f},
+        {"", "150000,52467", 119.9993f},
+    };
+    for (const TCase& c : cases) {
+        Load(c.Ini);
+        FCore->StartUp();
+        if (*c.Packet) {
+            FCore->BeginRun();
+            FCore->ProcessPacket(c.Packet);
+        }
+        FCore->FillInitialTimeLine();
+        const std::size_t oldest = FCore->VoltLongArray().Size() - 1;
+        EXPECT_NEAR(FCore->VoltLongArray()[oldest], c.Volt, 1e-3) << c.Ini << c.Packet;
+    }
+}
