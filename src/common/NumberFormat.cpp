@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -52,9 +51,14 @@ TPicture ParsePicture(std::string_view picture) {
 // The magnitude's 15 significant digits rounded half away from zero to `decimals`
 // places, split into integer and fraction digits.
 void RoundedDigits(double magnitude, int decimals, std::string& intPart, std::string& fraction) {
+    // to_chars gives the shortest-path correctly rounded digits without the locale and
+    // several times faster than printf; read-outs format a handful of numbers per packet.
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+    const auto res = std::to_chars(buf, buf + sizeof buf - 1, magnitude,
+                                   std::chars_format::scientific, 14);
+    *res.ptr = '\0';
     std::string digits;
+    digits.reserve(16);
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
