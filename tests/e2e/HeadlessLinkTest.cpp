@@ -114,3 +114,30 @@ TEST_F(HeadlessLinkTest, WatchdogRestartsTheLinkWhenTheRecorderFallsSilent) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "Going online."), 2);
     EXPECT_EQ(std::count(log.begin(), log.end(), "Offline - no data received."), 0);
 }
+
+TEST_F(HeadlessLinkTest, HeadlessMonitorReconnectsWhenTheRecorderComesBack) {
+    WriteIni();
+    auto sim = StartSim({"--rate", "10"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 10; }, 10000));
+    sim->Signal(SIGTERM); // the recorder goes away, and its link with it
+    ASSERT_EQ(sim->Wait(5000), 0);
+    // The watchdog's restart cannot reopen the port.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return ReadWholeFile(Out("ondrix.err")).find("Cannot open port!") != std::string::npos;
+        },
+        30000));
+    EXPECT_TRUE(monitor->Running());
+    const std::size_t before = HourlyLines().size();
+    sim = StartSim({"--rate", "10"});
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() > before + 10; }, 30000))
+        << ReadWholeFile(Out("ondrix.err"));
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    // Started, restarted without success (a failed open is not logged), back once the
+    // recorder returned.
+    EXPECT_EQ(LogMessages(), (std::vector<std::string>{"Going online.",
+                                                       "No frequency change for 15 s, restarting.",
+                                                       "Going offline.", "Going online."}));
+}

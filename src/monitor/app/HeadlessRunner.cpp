@@ -22,6 +22,7 @@
 namespace {
 
 std::atomic<bool> GStopRequested{false};
+constexpr int ReconnectIntervalMs = TMonitorCore::WatchDogTimerMs;
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void OnStopSignal(int) {
@@ -115,6 +116,15 @@ int THeadlessRunner::RunLive() {
             QCoreApplication::quit();
     });
     stopPoll.start(100);
+    // With a window, a link the watchdog could not reopen waits for someone to choose Go
+    // Online; headless there is no one, and the monitor would record nothing until it is
+    // restarted. So a closed, offline link is tried again at the watchdog's pace.
+    QTimer reconnect;
+    QObject::connect(&reconnect, &QTimer::timeout, [&parts] {
+        if (!parts.Link.Online() && !parts.Link.Restarting() && !parts.Port.IsOpen())
+            parts.Link.mnuControlStartClick();
+    });
+    reconnect.start(ReconnectIntervalMs);
     if (!StopRequested())
         QCoreApplication::exec();
     parts.Link.CloseForExit();
