@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -22,6 +23,22 @@ std::string ProgramPath(const char* argv0) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string(argv0) : self.string();
+}
+
+// Platform (Linux): X11 and Wayland sessions name their display in the environment; without one
+// (and without a chosen Qt platform such as offscreen) Qt would abort with a message that
+// does not say what to do.
+bool HasDisplay() {
+#if defined(__linux__)
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return true;
+    }
+    return false;
+#else
+    return true; // Windows and macOS always have their own display
+#endif
 }
 } // namespace
 
@@ -46,6 +63,11 @@ int main(int argc, char** argv) {
         QCoreApplication::setApplicationName(QStringLiteral("Ondrix"));
         SetUserFormat(UserFormatFromLocale(QLocale::system()));
         return THeadlessRunner(options).Run();
+    }
+    if (!HasDisplay()) {
+        std::cerr << "ondrix: there is no display to show the window on (DISPLAY is not set);\n"
+                     "use --headless to run the monitor without a window.\n";
+        return 2;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix"));
