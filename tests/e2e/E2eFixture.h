@@ -30,22 +30,6 @@ protected:
                                   "\r\n" + extraGeneral + more);
     }
 
-    static std::vector<std::string> Lines(const std::string& path) {
-        std::string text = ReadWholeFile(path);
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-            text.erase(0, 3);
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find("\r\n", start);
-            if (end == std::string::npos)
-                end = text.size();
-            lines.push_back(text.substr(start, end - start));
-            start = end + 2;
-        }
-        return lines;
-    }
-
     // Hourly data files ("yymmdd,hh00,0,...csv", not the monthly ",trigger.csv" and
     // ",volt_change.csv" records), oldest first.
     std::vector<std::string> HourlyFiles() const {
@@ -63,7 +47,7 @@ protected:
     std::vector<std::string> HourlyLines() const {
         std::vector<std::string> all;
         for (const std::string& f : HourlyFiles()) {
-            const std::vector<std::string> lines = Lines(f);
+            const std::vector<std::string> lines = ReadFileLines(f);
             all.insert(all.end(), lines.begin(), lines.end());
         }
         return all;
@@ -71,7 +55,7 @@ protected:
     // Log messages without their time stamps.
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;
-        for (const std::string& line : Lines(Data() + "Ondrixlog.txt")) {
+        for (const std::string& line : ReadFileLines(Data() + "Ondrixlog.txt")) {
             const std::size_t dash = line.find(" - ");
             messages.push_back(dash == std::string::npos ? line : line.substr(dash + 3));
         }

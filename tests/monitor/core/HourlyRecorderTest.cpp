@@ -77,7 +77,7 @@ TEST_F(HourlyRecorderTest, FourAndFiveFieldLinesShareOneFileWithOneByteOrderMark
     FCore->ProcessPacket("150000");
     const std::string again = ReadWholeFile(file);
     EXPECT_EQ(again.rfind("\xEF\xBB\xBF"), 0u);
-    EXPECT_EQ(Lines(file).size(), 3u);
+    EXPECT_EQ(ReadFileLines(file).size(), 3u);
 }
 
 TEST_F(HourlyRecorderTest, DataLinesKeepPointAndColonWhateverTheUsersFormat) {
@@ -87,7 +87,7 @@ TEST_F(HourlyRecorderTest, DataLinesKeepPointAndColonWhateverTheUsersFormat) {
     SetUserFormat(fs);
     Load();
     FCore->ProcessPacket("149995,52467");
-    EXPECT_EQ(Lines(FCore->CurrentFilename()),
+    EXPECT_EQ(ReadFileLines(FCore->CurrentFilename()),
               std::vector<std::string>{"14:03:07.250,60.002,120.0,0.000,0.0000"});
     EXPECT_EQ(FView.Readouts[TReadout::Freq], "60,002");
 }
@@ -100,9 +100,9 @@ TEST_F(HourlyRecorderTest, RollOverAtMidnightMovesToTheNextDaysFile) {
     FClock.AdvanceMs(170); // 00:00:00.070 on 10 March
     FCore->ProcessPacket("150000");
     EXPECT_EQ(FCore->PrevHour(), "00");
-    EXPECT_EQ(Lines(DefaultFile("250309,2300")),
+    EXPECT_EQ(ReadFileLines(DefaultFile("250309,2300")),
               std::vector<std::string>{"23:59:59.900,60.000,0.000,0.0000"});
-    EXPECT_EQ(Lines(DefaultFile("250310,0000")),
+    EXPECT_EQ(ReadFileLines(DefaultFile("250310,0000")),
               std::vector<std::string>{"00:00:00.070,60.000,0.000,0.0000"});
 }
 
@@ -115,8 +115,8 @@ TEST_F(HourlyRecorderTest, FirstReadingOfARunWorksTheNameOutAfresh) {
     FCore->BeginRun();
     FCore->ProcessPacket("150000");
     EXPECT_EQ(FCore->CurrentFilename(), FDir.Dir() + "250309,1400,0,Elsewhere,Ondrix #1,ACME.csv");
-    EXPECT_EQ(Lines(DefaultFile("250309,1400")).size(), 2u);
-    EXPECT_EQ(Lines(FCore->CurrentFilename()).size(), 1u);
+    EXPECT_EQ(ReadFileLines(DefaultFile("250309,1400")).size(), 2u);
+    EXPECT_EQ(ReadFileLines(FCore->CurrentFilename()).size(), 1u);
 }
 
 TEST_F(HourlyRecorderTest, RecordingOffWritesNothingButFollowsTheHour) {

@@ -86,24 +86,7 @@ protected:
         FCore->LoadSettings();
         FCore->BeginRun();
     }
-    std::vector<std::string> LogLines() const { return Lines(FDir.File("Ondrixlog.txt")); }
-    static std::vector<std::string> Lines(const std::string& path) {
-        std::string text = ReadWholeFile(path);
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-            text.erase(0, 3);
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            const std::size_t end = text.find("\r\n", start);
-            if (end == std::string::npos) {
-                lines.push_back(text.substr(start));
-                break;
-            }
-            lines.push_back(text.substr(start, end - start));
-            start = end + 2;
-        }
-        return lines;
-    }
+    std::vector<std::string> LogLines() const { return ReadFileLines(FDir.File("Ondrixlog.txt")); }
     // Text after the log's time stamp and " - ".
     static std::string Message(const std::string& logLine) {
         const std::size_t dash = logLine.find(" - ");

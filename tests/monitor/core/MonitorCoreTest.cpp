@@ -285,7 +285,7 @@ TEST_F(MonitorCoreTest, WithoutTriggerStageDeltaAndRocAreZero) {
     FCore->ProcessPacket("150000,52467");
     EXPECT_EQ(FView.Readouts[TReadout::DeltaOut], "0.000");
     EXPECT_EQ(FView.Readouts[TReadout::VTROCOut], "0.0000");
-    const auto lines = Lines(FCore->CurrentFilename());
+    const auto lines = ReadFileLines(FCore->CurrentFilename());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "14:03:07.250,60.000,120.0,0.000,0.0000");
 }

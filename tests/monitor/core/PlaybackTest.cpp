@@ -38,7 +38,7 @@ protected:
     // Frequency fields of the hourly file's lines.
     std::vector<std::string> RecordedFrequencies() const {
         std::vector<std::string> freqs;
-        for (const std::string& line : Lines(FCore->CurrentFilename())) {
+        for (const std::string& line : ReadFileLines(FCore->CurrentFilename())) {
             const std::size_t a = line.find(',');
             freqs.push_back(line.substr(a + 1, line.find(',', a + 1) - a - 1));
         }

@@ -56,29 +56,10 @@ public:
     std::vector<std::string> Played;
 };
 
-// Lines of a CR LF text file without its byte-order mark.
-inline std::vector<std::string> FileLines(const std::string& path) {
-    std::string text = ReadWholeFile(path);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
 // Log lines without their time stamps.
 inline std::vector<std::string> LogMessages(const std::string& path) {
     std::vector<std::string> messages;
-    for (const std::string& line : FileLines(path)) {
+    for (const std::string& line : ReadFileLines(path)) {
         const std::size_t dash = line.find(" - ");
         messages.push_back(dash == std::string::npos ? line : line.substr(dash + 3));
     }
@@ -140,9 +121,11 @@ protected:
         return out;
     }
 
-    std::vector<std::string> TriggerLines() const { return FileLines(FDir.File(TriggerFileName)); }
+    std::vector<std::string> TriggerLines() const {
+        return ReadFileLines(FDir.File(TriggerFileName));
+    }
     std::vector<std::string> VoltChangeLines() const {
-        return FileLines(FDir.File(VoltChangeFileName));
+        return ReadFileLines(FDir.File(VoltChangeFileName));
     }
     std::vector<std::string> Log() const { return LogMessages(FSettings.FLogFile); }
 

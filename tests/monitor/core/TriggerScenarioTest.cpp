@@ -55,7 +55,7 @@ protected:
     // Record lines of the trigger file whose type field is exactly type.
     std::vector<std::string> Lines(const std::string& type) const {
         std::vector<std::string> found;
-        for (const std::string& line : FileLines(FDir.File(TriggerFileName)))
+        for (const std::string& line : ReadFileLines(FDir.File(TriggerFileName)))
             if (line.size() >= type.size() &&
                 line.compare(line.size() - type.size(), type.size(), type) == 0 &&
                 line[line.size() - type.size() - 1] == ',')
@@ -100,7 +100,7 @@ TEST_F(TriggerScenario, LongOverFrequencyExcursionIsRecorded) {
     Steady(20, 60.045);
     Steady(6, 60.057);
     Steady(10, 60.045);
-    EXPECT_EQ(FileLines(FDir.File(TriggerFileName)),
+    EXPECT_EQ(ReadFileLines(FDir.File(TriggerFileName)),
               std::vector<std::string>{"03/15/25,14:00:20,14:00:27,60.057,,Over 60.050"});
     EXPECT_EQ(FView.Rows.size(), 1u);
 }
@@ -131,7 +131,7 @@ TEST_F(TriggerScenario, VoltageSagAndStepReachTheirFiles) {
     EXPECT_NE(under[0].find(",100.0,,"), std::string::npos) << under[0];
     // The 20 V steps in and out are single samples: shown, never recorded. The averaged
     // delta lasts too briefly as well.
-    EXPECT_TRUE(FileLines(FDir.File(VoltChangeFileName)).empty());
+    EXPECT_TRUE(ReadFileLines(FDir.File(VoltChangeFileName)).empty());
     EXPECT_FALSE(FView.IsRed(TReadout::Volts));
 }
 
