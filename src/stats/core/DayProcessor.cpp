@@ -26,6 +26,14 @@ struct TDayWork {
     int FilesFound = 0;
 };
 
+// A directory that happens to bear an hour's name is no hourly file: skipped like a missing
+// one.
+bool HourlyFileExists(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
 void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
     const std::string path = HourlyFileName(work.Stats.Date, hour);
     const std::string name = HourlyBaseName(work.Stats.Date, hour);
@@ -91,8 +99,7 @@ bool TDayProcessor::ProcessDayNow(TDateTime date) {
     {
         std::string text; // the file being read, reused hour by hour
         for (int hour = 0; hour < 24; ++hour) {
-            std::error_code ec;
-            if (!std::filesystem::exists(HourlyFileName(date, hour), ec))
+            if (!HourlyFileExists(HourlyFileName(date, hour)))
                 continue;
             ++work.FilesFound;
             ReadHour(FView, work, hour, text);

@@ -74,10 +74,19 @@ TEST_F(DayProcessorFixture, ReportsTheDayAndWritesItsFiles) {
     EXPECT_NE(hist.find("2026-04-20,Delta,0.019125,1\r\n"), std::string::npos) << hist;
 }
 
+namespace {
+
+// A file that opens but cannot be read, whoever runs the test: reading the process's own
+// memory from address 0 fails.
+void MakeUnreadable(const std::string& path) {
+    std::filesystem::create_symlink("/proc/self/mem", path);
+}
+
+} // namespace
+
 TEST_F(DayProcessorFixture, UnreadableHourIsReportedAndTheOthersCount) {
     WriteHour(FDay, 1, "01:00:00.000,50.000,120.0,0.000,0.0000\r\n");
-    // A directory where the hour's file should be cannot be read, whoever runs the test.
-    std::filesystem::create_directory(HourlyFileName(FDay, 2));
+    MakeUnreadable(HourlyFileName(FDay, 2));
     WriteHour(FDay, 3, "03:00:00.000,52.000,122.0,0.000,0.0000\r\n");
     EXPECT_TRUE(Process(FDay));
     EXPECT_TRUE(FView.HasPrefix("[Error] Reading 260420,0200,0,Vavuvava,Ondrix #3,ACME.csv: "));
@@ -86,9 +95,23 @@ TEST_F(DayProcessorFixture, UnreadableHourIsReportedAndTheOthersCount) {
 }
 
 TEST_F(DayProcessorFixture, OnlyUnreadableFilesHaveNoValidSamples) {
-    std::filesystem::create_directory(HourlyFileName(FDay, 5));
+    MakeUnreadable(HourlyFileName(FDay, 5));
     EXPECT_FALSE(Process(FDay));
     EXPECT_EQ(FView.Messages.back(), "No valid samples found for 2026-04-20");
+}
+
+TEST_F(DayProcessorFixture, DirectoryWithAnHoursNameIsNoFile) {
+    WriteHour(FDay, 1, "01:00:00.000,50.000,120.0,0.000,0.0000\r\n");
+    std::filesystem::create_directory(HourlyFileName(FDay, 2));
+    EXPECT_TRUE(Process(FDay));
+    EXPECT_FALSE(FView.HasPrefix("Reading: 260420,0200,"));
+    EXPECT_FALSE(FView.HasPrefix("[Error]"));
+    EXPECT_TRUE(FView.Has("Processed 2026-04-20: 1 samples from 1 files."));
+
+    std::filesystem::remove(HourlyFileName(FDay, 1));
+    FView.Messages.clear();
+    EXPECT_FALSE(Process(FDay));
+    EXPECT_EQ(FView.Messages, std::vector<std::string>{"No hourly log files found for 2026-04-20"});
 }
 
 TEST_F(DayProcessorFixture, InvalidUtf8IsReadByteByByte) {
