@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,30 +15,43 @@ namespace {
     throw EFileError("Cannot read " + path + ": " + std::strerror(error));
 }
 
+// A file beyond the memory at hand is one unreadable hour, not the end of the day's run.
+[[noreturn]] void ThrowTooLarge(const std::string& path) {
+    throw EFileError("Cannot read " + path + ": the file is too large to hold in memory.");
+}
+
 // The file's bytes in one read-in buffer.
 void ReadBytes(const std::string& path, std::string& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         ThrowReadError(path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<size_t>(st.st_size));
-    bytes.clear();
-    char chunk[1 << 16];
-    for (;;) {
-        // Read to the end rather than to the size seen at the start: the monitor may still
-        // be appending to the current hour's file.
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            ThrowReadError(path, error);
+    try {
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0)
+            bytes.reserve(static_cast<size_t>(st.st_size));
+        bytes.clear();
+        char chunk[1 << 16];
+        for (;;) {
+            // Read to the end rather than to the size seen at the start: the monitor may
+            // still be appending to the current hour's file.
+            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                ::close(fd);
+                ThrowReadError(path, error);
+            }
+            if (got == 0)
+                break;
+            bytes.append(chunk, static_cast<size_t>(got));
         }
-        if (got == 0)
-            break;
-        bytes.append(chunk, static_cast<size_t>(got));
+    } catch (const std::bad_alloc&) {
+        ::close(fd);
+        ThrowTooLarge(path);
+    } catch (const std::length_error&) {
+        ::close(fd);
+        ThrowTooLarge(path);
     }
     ::close(fd);
 }
@@ -121,7 +136,11 @@ void ReadHourlyText(const std::string& path, std::string& text) {
             text.erase(0, 3);
         return;
     }
-    text = BytesAsCharacters(text);
+    try {
+        text = BytesAsCharacters(text);
+    } catch (const std::bad_alloc&) {
+        ThrowTooLarge(path);
+    }
 }
 
 void DropMarkOfFirstLine(std::string& text) {

@@ -7,7 +7,7 @@
 // Reads the whole file into text as UTF-8, without a leading byte-order mark. A file that
 // is not valid UTF-8 is read again one byte per character (bytes above 127 keep their
 // code, as the 8-bit code pages do). Throws EFileError naming the file and the system's
-// reason when the file cannot be read.
+// reason when the file cannot be read, also when it is too large to hold in memory.
 void ReadHourlyText(const std::string& path, std::string& text);
 
 // A first line whose first character is above code 127 loses its first three characters:

@@ -1,6 +1,8 @@
 #include "HourlyFileText.h"
 #include "TempDir.h"
 #include "TextFile.h"
+#include <cstdint>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -100,5 +102,27 @@ TEST(HourlyFileText, ReportsAFileThatCannotBeRead) {
         } catch (const EFileError& e) {
             EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(HourlyFileText, FileTooLargeForMemoryIsAReadError) {
+    // A sparse file of 8 TiB: the kernel refuses an allocation beyond memory and swap,
+    // unless it is set to promise any amount (then the test would read for hours).
+    if (ReadWholeFile("/proc/sys/vm/overcommit_memory").rfind('1', 0) == 0)
+        GTEST_SKIP() << "the kernel overcommits without limit";
+    TTempDir dir;
+    const std::string path = dir.File("huge.csv");
+    WriteWholeFile(path, "");
+    std::error_code ec;
+    std::filesystem::resize_file(path, std::uintmax_t{1} << 43, ec);
+    if (ec)
+        GTEST_SKIP() << "no sparse file of 8 TiB here: " << ec.message();
+    std::string text;
+    try {
+        ReadHourlyText(path, text);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot read " + path + ": the file is too large to hold in memory.");
     }
 }
