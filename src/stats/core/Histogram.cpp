@@ -26,8 +26,13 @@ THistogram MakeHistogram(const std::vector<double>& values, int bins) {
     for (double v : values) {
         const double k = (v - min) / h.Width;
         // The maximum computes to bin `bins` (or just past it by rounding): it belongs to
-        // the last bin. Testing "not below" also keeps a NaN out of the conversion.
-        const int bin = (k < bins) ? static_cast<int>(k) : bins - 1;
+        // the last bin. Equal values so large that the 1e-9 is lost leave a width of 0 and
+        // give 0/0: each is the minimum, so bin 0, as for any other equal values.
+        int bin = 0;
+        if (k >= bins)
+            bin = bins - 1;
+        else if (k > 0)
+            bin = static_cast<int>(k);
         ++h.Counts[static_cast<size_t>(bin)];
     }
     return h;

@@ -55,6 +55,7 @@ TEST(Histogram, BinsCoverTheValuesOwnRange) {
         std::vector<int64_t> Counts;
     } cases[] = {
         {{0.002, 0.002, 0.002}, 5, {3, 0, 0, 0, 0}},    // all equal: bin 0
+        {{2e7, 2e7}, 3, {2, 0, 0}},                     // equal, 1e-9 lost in rounding
         {{-0.5, 0.25, 0.5}, 4, {1, 0, 0, 2}},           // 0.25 lands on bin 3's edge
         {{0.0, 0.1, 0.2, 0.3, 0.4, 0.5}, 2, {3, 3}},    // truncation toward zero
         {{-0.003, -0.002, 0.002, 0.003}, 3, {2, 0, 2}}, // the gap around zero
