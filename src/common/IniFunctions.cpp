@@ -91,10 +91,13 @@ void WriteIniString(const std::string& section, const std::string& key, const st
     ini.Set(section, key, value);
 
     const EIniWriteError error("Unable to write to " + path);
-    std::error_code ec;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), ec);
+    // Only the per-user folder is ours to create; any other missing folder is an error
+    // the user has to see (a mistyped --ini path must not quietly grow directories).
+    const std::string folder = ConfigFolder();
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
     // A read-only settings file stays untouched, even though its folder would let us
     // replace it.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)

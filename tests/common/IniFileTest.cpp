@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace {
 
 TEST(IniFile, ReadsHandWrittenFiles) {
@@ -76,15 +79,34 @@ TEST_F(IniFunctionsTest, GarbageFileGivesDefaults) {
 }
 
 TEST_F(IniFunctionsTest, FailedWriteNamesTheFile) {
-    const std::string path = FDir.File("missing/dir/ondrix.ini");
-    WriteWholeFile(FDir.File("missing"), "a file where a folder should be");
-    SetIniFileNameOverride(path);
-    try {
-        WriteIniString("General", "Top", "1");
-        FAIL() << "no error raised";
-    } catch (const EIniWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+    WriteWholeFile(FDir.File("plain"), "a file where a folder should be");
+    const char* const cases[] = {"missing/dir/ondrix.ini", "plain/ondrix.ini"};
+    for (const char* relative : cases) {
+        const std::string path = FDir.File(relative);
+        SetIniFileNameOverride(path);
+        try {
+            WriteIniString("General", "Top", "1");
+            ADD_FAILURE() << "no error raised for " << relative;
+        } catch (const EIniWriteError& e) {
+            EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        }
+        EXPECT_FALSE(std::filesystem::exists(path)) << relative;
     }
+    EXPECT_FALSE(std::filesystem::exists(FDir.File("missing")));
+}
+
+TEST_F(IniFunctionsTest, FirstWriteCreatesThePerUserFolder) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old ? old : "";
+    ::setenv("XDG_CONFIG_HOME", FDir.File("config").c_str(), 1);
+    const std::string path = FDir.File("config/ondrix/ondrix.ini");
+    SetIniFileNameOverride(path);
+    WriteIniString("Window", "Top", "5");
+    EXPECT_EQ(ReadIniString("Window", "Top", "0"), "5");
+    if (old)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 } // namespace
