@@ -30,6 +30,13 @@ std::string ConfigFolder() {
     return std::string(home && *home ? home : ".") + "/.config/ondrix/";
 }
 
+bool WriteFileBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    out.flush();
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 std::string IniFileNameBeside(const std::string& programPath, TIniProgram program) {
@@ -102,18 +109,18 @@ void WriteIniString(const std::string& section, const std::string& key, const st
     // replace it.
     if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
         throw error;
-    // Write beside and rename, so a crash never leaves half a settings file.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << ini.Serialise();
-        out.flush();
-        if (!out) {
-            std::remove(temp.c_str());
+    const std::string text = ini.Serialise();
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folderOfFile = parent.empty() ? "." : parent.string();
+    if (::access(folderOfFile.c_str(), W_OK) != 0) {
+        // A writable file in a folder that takes no new files can only be written in place.
+        if (::access(path.c_str(), W_OK) != 0 || !WriteFileBytes(path, text))
             throw error;
-        }
+        return;
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    // Write beside and rename, so a crash or a full disk never leaves half a settings file.
+    const std::string temp = path + ".tmp";
+    if (!WriteFileBytes(temp, text) || std::rename(temp.c_str(), path.c_str()) != 0) {
         std::remove(temp.c_str());
         throw error;
     }

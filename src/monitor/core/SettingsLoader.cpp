@@ -4,6 +4,10 @@
 #include "SettingsRules.h"
 #include "TextFile.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 const std::string General = "General";
@@ -106,10 +110,17 @@ void TSettingsLoader::LoadVtDfdt() {
     s.FVtDfdtMinDelta = ReadFloatSetting(section, "Minimum delta", "0.018");
     s.FVtDfdtT1Samples = ReadIntegerSetting(section, "Delta T1 Samples", "18");
     s.FVtDfdtT2Samples = ReadIntegerSetting(section, "Delta T2 Samples", "51");
-    s.FVtDfdtPoint1 = s.FVtDfdtTimeSamples + s.FVtDfdtOffset + s.FVtDfdtT1Samples + 1;
-    s.FVtDfdtPoint2 = s.FVtDfdtTimeSamples + s.FVtDfdtT1Samples + 1;
-    s.FVtDfdtPoint3 = s.FVtDfdtOffset + s.FVtDfdtT1Samples + 1;
-    s.FVtDfdtPoint4 = s.FVtDfdtT1Samples + 1;
+    // Summed wide: absurd values in a hand-edited file must not overflow; the trigger keeps
+    // its points inside the history anyway.
+    const auto point = [](int64_t sum) {
+        return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                        std::numeric_limits<int32_t>::max()));
+    };
+    const int64_t time = s.FVtDfdtTimeSamples, offset = s.FVtDfdtOffset, t1 = s.FVtDfdtT1Samples;
+    s.FVtDfdtPoint1 = point(time + offset + t1 + 1);
+    s.FVtDfdtPoint2 = point(time + t1 + 1);
+    s.FVtDfdtPoint3 = point(offset + t1 + 1);
+    s.FVtDfdtPoint4 = point(t1 + 1);
 }
 
 void TSettingsLoader::LoadVoltage() {

@@ -282,6 +282,17 @@ TEST_F(SettingsLoaderTest, VtRocIndicesFollowTheirSamples) {
     EXPECT_EQ(s.FVtDfdtPoint4, 6);
 }
 
+TEST_F(SettingsLoaderTest, VtRocIndicesOfAbsurdSamplesStayAtTheIntegerLimits) {
+    WriteIni("[VT df/dt]\nSlope Time Samples=2147483647\nDisplacement Time Samples=2147483647\n"
+             "Delta T1 Samples=-2147483648\n");
+    FCore->LoadSettings();
+    const TMonitorSettings& s = FCore->Settings();
+    EXPECT_EQ(s.FVtDfdtPoint1, 2147483647); // 2^31 - 1 + 2^31 - 1 - 2^31 + 1 = 2^31
+    EXPECT_EQ(s.FVtDfdtPoint2, 0);
+    EXPECT_EQ(s.FVtDfdtPoint3, 0);
+    EXPECT_EQ(s.FVtDfdtPoint4, -2147483647);
+}
+
 TEST_F(SettingsLoaderTest, DataDirectoryGetsOneSeparatorAndTheLogLivesThere) {
     struct TCase {
         std::string Stored, Held;
