@@ -20,9 +20,9 @@ protected:
             Out("ondrix.err"));
         EXPECT_TRUE(WaitUntil([&] { return Logged("Going online."); }, 10000))
             << ReadWholeFile(Out("ondrix.err"));
-        // The log line comes just before the port's buffers are cleared; let that pass so
-        // that no packet sent from now on can be cleared away.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // The log line comes just before the port's buffers are cleared; let that pass, with
+        // room for a loaded machine, so that no packet sent from now on is cleared away.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         return monitor;
     }
 };
