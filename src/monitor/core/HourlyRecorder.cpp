@@ -1,19 +1,16 @@
 #include "HourlyRecorder.h"
 
+#include "ComNames.h"
 #include "DateTimeFormat.h"
 #include "FormatSettings.h"
-#include "IniFunctions.h"
 #include "NumberFormat.h"
+#include "RecordFileNames.h"
 #include "TextFile.h"
 #include "WriteLog.h"
 
 std::string THourlyRecorder::HourlyFileName(const std::string& dataDirectory, TDateTime t) {
-    const std::string device = ReadIniString("Comnames", "Device Name", "Ondrix #1");
-    const std::string location = ReadIniString("Comnames", "Location", "Vavuvava");
-    const std::string company = ReadIniString("Comnames", "Company", "ACME");
-    const TFormatSettings& fs = MachineFormat();
-    return dataDirectory + FormatDateTime("yymmdd", t, fs) + "," + FormatDateTime("hh", t, fs) +
-           "00,0," + location + "," + device + "," + company + ".csv";
+    return dataDirectory +
+           HourlyRecordName(DecodeDateTime(t), TComNames::ReadSettingsFile().RecordNameSuffix());
 }
 
 std::string THourlyRecorder::FormatDataLine(TDateTime t, float f, float v, float D, float R) {

@@ -1,9 +1,8 @@
 #include "TriggerRecordWriter.h"
 
 #include "Clock.h"
-#include "DateTimeFormat.h"
-#include "FormatSettings.h"
-#include "IniFunctions.h"
+#include "ComNames.h"
+#include "RecordFileNames.h"
 #include "TextFile.h"
 #include "WriteLog.h"
 
@@ -30,13 +29,9 @@ void TTriggerRecordWriter::SetPause(std::function<void(unsigned ms)> pause) {
 }
 
 std::string TTriggerRecordWriter::RecordFileName(const std::string& ending) const {
-    const std::string device = ReadIniString("Comnames", "Device Name", "Ondrix #1");
-    const std::string location = ReadIniString("Comnames", "Location", "Vavuvava");
-    const std::string company = ReadIniString("Comnames", "Company", "ACME");
-    const std::string month =
-        FormatDateTime("yymm", CurrentTime(FSettings.FUseUTC), MachineFormat());
-    return FSettings.FDataDirectory + month + "01,0000" + ",0," + location + "," + device + "," +
-           company + ending;
+    return FSettings.FDataDirectory +
+           MonthlyRecordName(DecodeDateTime(CurrentTime(FSettings.FUseUTC)),
+                             TComNames::ReadSettingsFile().RecordNameSuffix(), ending);
 }
 
 void TTriggerRecordWriter::WriteTriggerRecord(const std::string& Line) {

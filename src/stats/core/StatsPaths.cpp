@@ -1,5 +1,6 @@
 #include "StatsPaths.h"
 #include "IniFunctions.h"
+#include "RecordFileNames.h"
 #include <cmath>
 #include <cstdio>
 
@@ -43,10 +44,9 @@ std::string DateText(TDateTime date) {
 }
 
 std::string HourlyBaseName(TDateTime date, int hour) {
-    const TDateTimeFields f = DayFields(date);
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%2.2d%2.2d%2.2d,%2.2d00,", f.Year % 100, f.Month, f.Day, hour);
-    return buf + GetLogSuffix() + ".csv";
+    TDateTimeFields f = DayFields(date);
+    f.Hour = hour;
+    return HourlyRecordName(f, GetLogSuffix());
 }
 
 std::string HourlyFileName(TDateTime date, int hour) {

@@ -1,0 +1,21 @@
+#pragma once
+// The three names of section "Comnames" that identify the site: the window caption and
+// the suffix of every record file name. The record files read them from the settings file
+// at each use, so renamed sites get new files from the next one on.
+#include "IniFile.h"
+
+#include <string>
+
+struct TComNames {
+    std::string Location = "Vavuvava";
+    std::string DeviceName = "Ondrix #1";
+    std::string Company = "ACME";
+
+    // The names in ini; a missing key keeps its default.
+    static TComNames Read(const TIniFile& ini);
+    // The names in the settings file as it is now.
+    static TComNames ReadSettingsFile();
+
+    // "0,<Location>,<Device Name>,<Company>".
+    std::string RecordNameSuffix() const;
+};
