@@ -37,8 +37,8 @@ void TMonitorCore::LoadSettings() {
 }
 
 void TMonitorCore::SizeHistoryBuffers() {
-    if (FSettings.FIntCyclesPerSample <= 0)
-        FSettings.FIntCyclesPerSample = 10;
+    FSettings.FIntCyclesPerSample =
+        TMonitorSettings::UsableCyclesPerSample(FSettings.FIntCyclesPerSample);
     const float samplesPerSecond = static_cast<float>(60.0 / FSettings.FIntCyclesPerSample);
     // nearbyint rounds halves to the even neighbour in the default rounding mode; the
     // limits are applied before the conversion so no setting can overflow it.

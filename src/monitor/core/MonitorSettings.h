@@ -15,7 +15,7 @@ struct TMonitorSettings {
     int32_t FIntCyclesPerSample = 10;
     float FVoltageKFactor = 6.83168f;
     int32_t FDisplayWindowSeconds = 50;
-    std::string FDataDirectory;          // ends with '/' unless empty
+    std::string FDataDirectory;             // ends with '/' unless empty
     std::string FLogFile = "Ondrixlog.txt"; // derived
     std::string FTriggerWavFile = "trigger.wav";
     bool FPlayTriggerSound = true;
@@ -67,6 +67,10 @@ struct TMonitorSettings {
     int32_t FVoltStepDelay = 3000;
     bool FShowVoltage = true;
     float FVoltMinAxisSpan = 20.0f;
+
+    // "Cycles per sample" of 0 or less would stop every clock and timer that counts in
+    // sample periods: 10 stands in for it.
+    static int32_t UsableCyclesPerSample(int32_t cycles) { return cycles > 0 ? cycles : 10; }
 
     // Seconds covered by one reading: cycles per sample at a fixed 60 cycles per second.
     double SamplePeriodSeconds() const { return FIntCyclesPerSample / 60.0; }

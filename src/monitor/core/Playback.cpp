@@ -53,9 +53,8 @@ std::string TPlayback::SyntheticPacket(float f, int32_t calibrationCounts, float
 }
 
 unsigned TPlayback::PaceMs(int32_t cyclesPerSample) {
-    if (cyclesPerSample <= 0)
-        cyclesPerSample = 10;
-    return static_cast<unsigned>(cyclesPerSample) * 1000u / 60u;
+    return static_cast<unsigned>(TMonitorSettings::UsableCyclesPerSample(cyclesPerSample)) * 1000u /
+           60u;
 }
 
 void TPlayback::PlaybackFile(const std::string& fileName) {

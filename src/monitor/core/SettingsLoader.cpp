@@ -1,5 +1,6 @@
 #include "SettingsLoader.h"
 
+#include "ComNames.h"
 #include "IniFunctions.h"
 #include "SettingsRules.h"
 #include "TextFile.h"
@@ -12,10 +13,12 @@ namespace {
 
 const std::string General = "General";
 
-// The fall-backs that keep the conversions defined: a calibration count or voltage
-// factor of 0 would divide by zero in every reading.
-constexpr int32_t DefaultCalibrationCounts = 150000;
-constexpr float DefaultVoltageKFactor = 6.83168f;
+const TMonitorSettings& Defaults() {
+    static const TMonitorSettings defaults;
+    return defaults;
+}
+
+using S = TMonitorSettings;
 
 } // namespace
 
@@ -28,7 +31,29 @@ std::string TSettingsLoader::NormaliseDataDirectory(const std::string& text) {
     return text + "/";
 }
 
+void TSettingsLoader::Read(int32_t S::*field, const std::string& section, const char* key) {
+    FSettings.*field = IntegerSetting(FIni, section, key, Defaults().*field);
+}
+
+void TSettingsLoader::Read(float S::*field, const std::string& section, const char* key) {
+    FSettings.*field = FloatSetting(FIni, section, key, Defaults().*field);
+}
+
+void TSettingsLoader::ReadFlagUnlessZero(bool S::*field, const std::string& section,
+                                         const char* key) {
+    FSettings.*field = FlagUnlessZero(FIni, section, key, Defaults().*field);
+}
+
+void TSettingsLoader::ReadFlagIfOne(bool S::*field, const std::string& section, const char* key) {
+    FSettings.*field = FlagIfOne(FIni, section, key, Defaults().*field);
+}
+
+void TSettingsLoader::Read(std::string S::*field, const std::string& section, const char* key) {
+    FSettings.*field = FIni.Get(section, key).value_or(Defaults().*field);
+}
+
 void TSettingsLoader::Load(TTriggerStage* stage, std::string& portName, TChartAxisSettings& axes) {
+    FIni = LoadIniFile(GetIniFileName());
     LoadGeneral();   // steps 1 .. 12
     LoadDelta();     // 13
     LoadOverUnder(); // 14
@@ -38,78 +63,77 @@ void TSettingsLoader::Load(TTriggerStage* stage, std::string& portName, TChartAx
     axes.ShowVoltage = FSettings.FShowVoltage;
     LoadFlags(); // 18
     if (stage)
-        stage->ApplyTimerIntervals();                      // 19
-    portName = ReadIniString(General, "Com port", "COM1"); // 20
-    LoadFreqAxis(axes);                                    // 21
+        stage->ApplyTimerIntervals();                          // 19
+    portName = FIni.Get(General, "Com port").value_or("COM1"); // 20
+    LoadFreqAxis(axes);                                        // 21
     FView.ConfigureChart(axes);
     LoadWindowBounds(); // 22
 }
 
 void TSettingsLoader::LoadGeneral() {
     TMonitorSettings& s = FSettings;
-    s.FIntCyclesPerSample = ReadIntegerSetting(General, "Cycles per sample", "10");
-    if (s.FIntCyclesPerSample <= 0)
-        s.FIntCyclesPerSample = 10;
+    Read(&S::FIntCyclesPerSample, General, "Cycles per sample");
+    s.FIntCyclesPerSample = TMonitorSettings::UsableCyclesPerSample(s.FIntCyclesPerSample);
 
-    FView.SetCaption(ReadIniString("Comnames", "Device Name", "Ondrix #1"));
+    FView.SetCaption(TComNames::Read(FIni).DeviceName);
 
-    s.FCalibrationCounts = ReadIntegerSetting(General, "Calibration Counts", "150000");
+    // A calibration count or voltage factor of 0 would divide by zero in every reading.
+    Read(&S::FCalibrationCounts, General, "Calibration Counts");
     if (s.FCalibrationCounts == 0)
-        s.FCalibrationCounts = DefaultCalibrationCounts;
-    s.FVoltageKFactor = ReadFloatSetting(General, "Voltage K Factor", "6.83168");
+        s.FCalibrationCounts = Defaults().FCalibrationCounts;
+    Read(&S::FVoltageKFactor, General, "Voltage K Factor");
     if (s.FVoltageKFactor == 0)
-        s.FVoltageKFactor = DefaultVoltageKFactor;
+        s.FVoltageKFactor = Defaults().FVoltageKFactor;
 
-    s.FDataDirectory = NormaliseDataDirectory(ReadIniString(General, "Data Directory", ""));
+    Read(&S::FDataDirectory, General, "Data Directory");
+    s.FDataDirectory = NormaliseDataDirectory(s.FDataDirectory);
     if (!DirectoryExists(s.FDataDirectory))
         FView.ShowWarning("Data directory does not exist!");
     s.FLogFile = s.FDataDirectory + "Ondrixlog.txt";
 
-    s.FTriggerWavFile = ReadIniString(General, "Trigger Wav File", "trigger.wav");
+    Read(&S::FTriggerWavFile, General, "Trigger Wav File");
 
-    s.FBaseFreq = ReadIntegerSetting(General, "Base Frequency", "60");
+    Read(&S::FBaseFreq, General, "Base Frequency");
     s.FFreqResolution = static_cast<float>(static_cast<double>(s.FBaseFreq) * 1000.0 /
                                            static_cast<double>(s.FCalibrationCounts));
 
-    s.FShortAvgCount = ReadIntegerSetting(General, "Average Reading Samples", "10");
+    Read(&S::FShortAvgCount, General, "Average Reading Samples");
     if (s.FShortAvgCount > 20)
         s.FShortAvgCount = 20;
-    s.FPlotEvery = ReadIntegerSetting(General, "Plot Every", "1");
-    s.FDisplayWindowSeconds = ReadIntegerSetting(General, "Display Window Seconds", "50");
+    Read(&S::FPlotEvery, General, "Plot Every");
+    Read(&S::FDisplayWindowSeconds, General, "Display Window Seconds");
 }
 
 void TSettingsLoader::LoadDelta() {
     const std::string section = "Delta 1";
-    TMonitorSettings& s = FSettings;
-    s.FDeltaTrig1Threshold = ReadFloatSetting(section, "Threshold", "0.019");
-    s.FDeltaTrig1MinSlope = ReadFloatSetting(section, "Minimum slope", "0.001");
-    s.FDeltaTrig1T1 = ReadIntegerSetting(section, "T1 Samples", "18");
-    s.FDeltaTrig1T2 = ReadIntegerSetting(section, "T2 Samples", "51");
-    s.FDeltaTrig1T3 = ReadIntegerSetting(section, "T3 Samples", "30");
-    s.FDeltaTrig1Hysteresis = ReadFloatSetting(section, "Hysteresis", "0.002");
-    s.FDeltaTrig1Delay = ReadIntegerSetting(section, "Delay", "3000");
+    Read(&S::FDeltaTrig1Threshold, section, "Threshold");
+    Read(&S::FDeltaTrig1MinSlope, section, "Minimum slope");
+    Read(&S::FDeltaTrig1T1, section, "T1 Samples");
+    Read(&S::FDeltaTrig1T2, section, "T2 Samples");
+    Read(&S::FDeltaTrig1T3, section, "T3 Samples");
+    Read(&S::FDeltaTrig1Hysteresis, section, "Hysteresis");
+    Read(&S::FDeltaTrig1Delay, section, "Delay");
 }
 
 void TSettingsLoader::LoadOverUnder() {
     const std::string section = "Over Under";
-    TMonitorSettings& s = FSettings;
-    s.FOverThreshold = ReadFloatSetting(section, "Over Trigger", "60.050");
-    s.FUnderThreshold = ReadFloatSetting(section, "Under Trigger", "59.940");
-    s.FOUTriggerDelay = ReadIntegerSetting(section, "OU Trigger Delay", "5000");
-    s.FOUTriggerHysteresis = ReadFloatSetting(section, "OU Hysteresis", "0.002");
+    Read(&S::FOverThreshold, section, "Over Trigger");
+    Read(&S::FUnderThreshold, section, "Under Trigger");
+    Read(&S::FOUTriggerDelay, section, "OU Trigger Delay");
+    Read(&S::FOUTriggerHysteresis, section, "OU Hysteresis");
 }
 
 void TSettingsLoader::LoadVtDfdt() {
     const std::string section = "VT df/dt";
     TMonitorSettings& s = FSettings;
-    s.FVtDfdtThreshold = ReadFloatSetting(section, "Slope", "0.0035");
-    s.FVtDfdtTimeSamples = ReadIntegerSetting(section, "Slope Time Samples", "24");
+    Read(&S::FVtDfdtThreshold, section, "Slope");
+    Read(&S::FVtDfdtTimeSamples, section, "Slope Time Samples");
     s.FVtDfdtTimeSeconds = static_cast<float>(s.FVtDfdtTimeSamples * s.SamplePeriodSeconds());
-    s.FVtDfdtOffset = ReadIntegerSetting(section, "Displacement Time Samples", "6");
-    s.FVtDfdtHysteresis = ReadFloatSetting(section, "Hysteresis", "0.0001");
-    s.FVtDfdtMinDelta = ReadFloatSetting(section, "Minimum delta", "0.018");
-    s.FVtDfdtT1Samples = ReadIntegerSetting(section, "Delta T1 Samples", "18");
-    s.FVtDfdtT2Samples = ReadIntegerSetting(section, "Delta T2 Samples", "51");
+    Read(&S::FVtDfdtOffset, section, "Displacement Time Samples");
+    Read(&S::FVtDfdtHysteresis, section, "Hysteresis");
+    Read(&S::FVtDfdtMinDelta, section, "Minimum delta");
+    Read(&S::FVtDfdtT1Samples, section, "Delta T1 Samples");
+    Read(&S::FVtDfdtT2Samples, section, "Delta T2 Samples");
     // Summed wide: absurd values in a hand-edited file must not overflow; the trigger keeps
     // its points inside the history anyway.
     const auto point = [](int64_t sum) {
@@ -125,49 +149,47 @@ void TSettingsLoader::LoadVtDfdt() {
 
 void TSettingsLoader::LoadVoltage() {
     const std::string section = "Voltage";
-    TMonitorSettings& s = FSettings;
-    s.FVoltOverThreshold = ReadFloatSetting(section, "Over Trigger", "125.0");
-    s.FVoltUnderThreshold = ReadFloatSetting(section, "Under Trigger", "105.0");
-    s.FVoltOUDelay = ReadIntegerSetting(section, "Delay", "5000");
-    s.FVoltOUHysteresis = ReadFloatSetting(section, "Hysteresis", "0.5");
-    s.FVoltDeltaThreshold = ReadFloatSetting(section, "Delta Threshold", "2.0");
-    s.FVoltDeltaT1 = ReadIntegerSetting(section, "Delta T1 Samples", "3");
-    s.FVoltDeltaT2 = ReadIntegerSetting(section, "Delta T2 Samples", "10");
-    s.FVoltDeltaT3 = ReadIntegerSetting(section, "Delta T3 Samples", "2");
-    s.FVoltDeltaHysteresis = ReadFloatSetting(section, "Delta Hysteresis", "0.5");
-    s.FVoltDeltaDelay = ReadIntegerSetting(section, "Delta Delay", "3000");
-    s.FVoltStepThreshold = ReadFloatSetting(section, "Step Threshold", "3.0");
-    s.FVoltStepHysteresis = ReadFloatSetting(section, "Step Hysteresis", "0.5");
-    s.FVoltStepDelay = ReadIntegerSetting(section, "Step Delay", "3000");
-    s.FShowVoltage = ReadFlagUnlessZero(section, "Show Voltage", "1");
-    s.FVoltMinAxisSpan = ReadFloatSetting(section, "Min Axis Span", "20");
+    Read(&S::FVoltOverThreshold, section, "Over Trigger");
+    Read(&S::FVoltUnderThreshold, section, "Under Trigger");
+    Read(&S::FVoltOUDelay, section, "Delay");
+    Read(&S::FVoltOUHysteresis, section, "Hysteresis");
+    Read(&S::FVoltDeltaThreshold, section, "Delta Threshold");
+    Read(&S::FVoltDeltaT1, section, "Delta T1 Samples");
+    Read(&S::FVoltDeltaT2, section, "Delta T2 Samples");
+    Read(&S::FVoltDeltaT3, section, "Delta T3 Samples");
+    Read(&S::FVoltDeltaHysteresis, section, "Delta Hysteresis");
+    Read(&S::FVoltDeltaDelay, section, "Delta Delay");
+    Read(&S::FVoltStepThreshold, section, "Step Threshold");
+    Read(&S::FVoltStepHysteresis, section, "Step Hysteresis");
+    Read(&S::FVoltStepDelay, section, "Step Delay");
+    ReadFlagUnlessZero(&S::FShowVoltage, section, "Show Voltage");
+    Read(&S::FVoltMinAxisSpan, section, "Min Axis Span");
 }
 
 void TSettingsLoader::LoadFlags() {
-    TMonitorSettings& s = FSettings;
-    s.FRecordingOff = ReadFlagIfOne(General, "Recording Off", "0");
-    s.FUseUTC = ReadFlagUnlessZero(General, "Use UTC", "1");
-    s.FPlayTriggerSound = ReadFlagUnlessZero(General, "Play Trigger Sound", "1");
-    s.FTriggerCompletedSound = ReadFlagUnlessZero(General, "Play Trigger Completed Sound", "1");
+    ReadFlagIfOne(&S::FRecordingOff, General, "Recording Off");
+    ReadFlagUnlessZero(&S::FUseUTC, General, "Use UTC");
+    ReadFlagUnlessZero(&S::FPlayTriggerSound, General, "Play Trigger Sound");
+    ReadFlagUnlessZero(&S::FTriggerCompletedSound, General, "Play Trigger Completed Sound");
 }
 
 void TSettingsLoader::LoadFreqAxis(TChartAxisSettings& axes) {
-    axes.FreqAutoScale = ReadIniString(General, "Graph AutoScale", "0") != "0";
+    axes.FreqAutoScale = FIni.Get(General, "Graph AutoScale").value_or("0") != "0";
     if (axes.FreqAutoScale)
         return;
-    const double halfSpanMHz = ReadFloatSetting(General, "Graph Scale", "70");
+    const double halfSpanMHz = FloatSetting(FIni, General, "Graph Scale", 70);
     axes.FreqMin = FSettings.FBaseFreq - halfSpanMHz / 1000.0;
     axes.FreqMax = FSettings.FBaseFreq + halfSpanMHz / 1000.0;
 }
 
 void TSettingsLoader::LoadWindowBounds() {
-    if (ReadIniString(General, "Remember Window Position", "1") != "1")
+    if (FIni.Get(General, "Remember Window Position").value_or("1") != "1")
         return;
     const std::string section = "Window";
     TWindowBounds bounds;
-    bounds.Top = ReadIntegerSetting(section, "Top", "0");
-    bounds.Left = ReadIntegerSetting(section, "Left", "0");
-    bounds.Width = ReadIntegerSetting(section, "Width", "600");
-    bounds.Height = ReadIntegerSetting(section, "Height", "500");
+    bounds.Top = IntegerSetting(FIni, section, "Top", bounds.Top);
+    bounds.Left = IntegerSetting(FIni, section, "Left", bounds.Left);
+    bounds.Width = IntegerSetting(FIni, section, "Width", bounds.Width);
+    bounds.Height = IntegerSetting(FIni, section, "Height", bounds.Height);
     FView.SetWindowBounds(bounds);
 }

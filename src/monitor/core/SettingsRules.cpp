@@ -4,24 +4,52 @@
 #include "IniFunctions.h"
 #include "NumberFormat.h"
 
+namespace {
+
+TIniFile SettingsFileNow() {
+    return LoadIniFile(GetIniFileName());
+}
+
+} // namespace
+
+int32_t IntegerSetting(const TIniFile& ini, const std::string& section, const std::string& key,
+                       int32_t def) {
+    const auto text = ini.Get(section, key);
+    return text ? StrToIntDef(*text, def) : def;
+}
+
+float FloatSetting(const TIniFile& ini, const std::string& section, const std::string& key,
+                   float def) {
+    const auto text = ini.Get(section, key);
+    return text ? static_cast<float>(StrToFloatDef(*text, def, UserFormat())) : def;
+}
+
+bool FlagUnlessZero(const TIniFile& ini, const std::string& section, const std::string& key,
+                    bool def) {
+    const auto text = ini.Get(section, key);
+    return text ? *text != "0" : def;
+}
+
+bool FlagIfOne(const TIniFile& ini, const std::string& section, const std::string& key, bool def) {
+    const auto text = ini.Get(section, key);
+    return text ? *text == "1" : def;
+}
+
 int32_t ReadIntegerSetting(const std::string& section, const std::string& key,
                            const std::string& def) {
-    return StrToIntDef(ReadIniString(section, key, def), StrToIntDef(def, 0));
+    return IntegerSetting(SettingsFileNow(), section, key, StrToIntDef(def, 0));
 }
 
 float ReadFloatSetting(const std::string& section, const std::string& key, const std::string& def) {
-    // The default texts are written with a point; on a decimal-comma system the stored
-    // text may not parse, and then the default's value applies.
     const double fallback = StrToFloatDef(def, 0.0, MachineFormat());
-    return static_cast<float>(
-        StrToFloatDef(ReadIniString(section, key, def), fallback, UserFormat()));
+    return FloatSetting(SettingsFileNow(), section, key, static_cast<float>(fallback));
 }
 
 bool ReadFlagUnlessZero(const std::string& section, const std::string& key,
                         const std::string& def) {
-    return ReadIniString(section, key, def) != "0";
+    return FlagUnlessZero(SettingsFileNow(), section, key, def != "0");
 }
 
 bool ReadFlagIfOne(const std::string& section, const std::string& key, const std::string& def) {
-    return ReadIniString(section, key, def) == "1";
+    return FlagIfOne(SettingsFileNow(), section, key, def == "1");
 }
