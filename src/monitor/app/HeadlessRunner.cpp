@@ -1,15 +1,11 @@
 #include "HeadlessRunner.h"
 
-#include "ClockTimers.h"
-#include "LinkSupervisor.h"
-#include "MonitorCore.h"
-#include "Playback.h"
+#include "MonitorAssembly.h"
 #include "QtSerialPort.h"
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
-#include "SimulatedWaiter.h"
+#include "SimulatedTime.h"
 #include "StderrMonitorView.h"
-#include "TriggerBank.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,7 +13,6 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
-#include <memory>
 
 namespace {
 
@@ -43,44 +38,15 @@ public:
     void Play(const std::string&) override {}
 };
 
-// Everything a headless run is made of, in the order it has to be built.
-struct TMonitorParts {
-    TMonitorParts(TTimerFactory& timers, TWaiter& waiter)
-        : Core(View, timers), Triggers(Core.Settings(), Core.FreqLongArray(), Core.VoltLongArray(),
-                                       View, Sound, timers),
-          Port(Core), Link(Core, Port, View, waiter, timers) {
-        Core.SetTriggerStage(&Triggers);
-    }
-    ~TMonitorParts() { Core.SetTriggerStage(nullptr); }
-
-    // The window's start-up sequence, minus the window.
-    void StartUp() {
-        Core.StartUp();
-        Link.ResetLinkState();
-        Link.ApplyPortSettings();
-        Core.FillInitialTimeLine();
-    }
-
+// The ports a headless run gives the assembly, apart from its timers and waiter.
+struct THeadlessPorts {
     TStderrMonitorView View;
     TSilentSoundPlayer Sound;
-    TMonitorCore Core;
-    TTriggerBank Triggers;
     TQtSerialPort Port;
-    TLinkSupervisor Link;
-};
 
-// Waits for the settings to say how long a sample period is; simulated runs need it.
-class TDeferredWaiter : public TWaiter {
-public:
-    void WaitWithMessages(unsigned milliseconds) override {
-        if (Target)
-            Target->WaitWithMessages(milliseconds);
+    TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter) {
+        return {View, Sound, timers, Port, waiter};
     }
-    void ProcessMessages() override {
-        if (Target)
-            Target->ProcessMessages();
-    }
-    TWaiter* Target = nullptr;
 };
 
 } // namespace
@@ -100,12 +66,14 @@ int THeadlessRunner::Run() {
 int THeadlessRunner::RunLive() {
     TQtTimerFactory timers;
     TQtWaiter waiter;
-    TMonitorParts parts(timers, waiter);
-    parts.StartUp();
-    parts.Link.mnuControlStartClick();
-    if (!parts.Link.Online()) {
+    THeadlessPorts ports;
+    TMonitorAssembly monitor(ports.With(timers, waiter));
+    monitor.StartUp();
+    monitor.FillInitialTimeLine();
+    monitor.Link().mnuControlStartClick();
+    if (!monitor.Link().Online()) {
         // The view has already said "Cannot open port!"; say which port and why.
-        std::cerr << "ondrix: " << parts.Port.PortName() << ": " << parts.Port.LastError()
+        std::cerr << "ondrix: " << ports.Port.PortName() << ": " << ports.Port.LastError()
                   << " (set \"Com port\" in section [General] of the settings file)" << std::endl;
         return 1;
     }
@@ -120,52 +88,36 @@ int THeadlessRunner::RunLive() {
     // Online; headless there is no one, and the monitor would record nothing until it is
     // restarted. So a closed, offline link is tried again at the watchdog's pace.
     QTimer reconnect;
-    QObject::connect(&reconnect, &QTimer::timeout, [&parts] {
-        if (!parts.Link.Online() && !parts.Link.Restarting() && !parts.Port.IsOpen())
-            parts.Link.mnuControlStartClick();
-    });
+    QObject::connect(&reconnect, &QTimer::timeout, [&monitor] { monitor.RetryClosedLink(); });
     reconnect.start(ReconnectIntervalMs);
     if (!StopRequested())
         QCoreApplication::exec();
-    parts.Link.CloseForExit();
+    monitor.Link().CloseForExit();
     return 0;
 }
 
 int THeadlessRunner::RunPlayback() {
-    std::unique_ptr<TManualClock> clock;
-    std::unique_ptr<TClockTimers> clockTimers;
-    TQtTimerFactory qtTimers;
-    TQtWaiter qtWaiter;
-    TDeferredWaiter waiter;
-    TTimerFactory* timers = &qtTimers;
     if (FOptions.SimulatedClock) {
-        clock = std::make_unique<TManualClock>(FOptions.SimulatedStart);
-        SetClock(clock.get());
-        clockTimers = std::make_unique<TClockTimers>();
-        timers = clockTimers.get();
-    } else {
-        waiter.Target = &qtWaiter;
+        TSimulatedTime time(FOptions.SimulatedStart);
+        return Play(time.Timers(), time.Waiter(), &time);
     }
-    int status = 0;
-    {
-        TMonitorParts parts(*timers, waiter);
-        parts.StartUp();
-        std::unique_ptr<TSimulatedWaiter> simulatedWaiter;
-        if (FOptions.SimulatedClock) {
-            simulatedWaiter = std::make_unique<TSimulatedWaiter>(
-                *clock, *clockTimers, parts.Core.Settings().SamplePeriodSeconds() * 1000.0);
-            waiter.Target = simulatedWaiter.get();
-        }
-        TPlayback playback(parts.Core, waiter);
-        playback.SetStopCheck([] { return StopRequested(); });
-        try {
-            playback.PlaybackFile(FOptions.PlaybackFile);
-        } catch (const std::exception& e) {
-            std::cerr << "ondrix: " << e.what() << std::endl;
-            status = 1;
-        }
-        waiter.Target = nullptr;
+    TQtTimerFactory timers;
+    TQtWaiter waiter;
+    return Play(timers, waiter, nullptr);
+}
+
+int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime* simulated) {
+    THeadlessPorts ports;
+    TMonitorAssembly monitor(ports.With(timers, waiter));
+    monitor.StartUp();
+    monitor.FillInitialTimeLine();
+    if (simulated)
+        simulated->FollowSettings(monitor.Core().Settings());
+    try {
+        monitor.PlaybackFile(FOptions.PlaybackFile, [] { return StopRequested(); });
+    } catch (const std::exception& e) {
+        std::cerr << "ondrix: " << e.what() << std::endl;
+        return 1;
     }
-    SetClock(nullptr);
-    return status;
+    return 0;
 }

@@ -9,6 +9,10 @@
 // same files.
 #include "MonitorOptions.h"
 
+class TSimulatedTime;
+class TTimerFactory;
+class TWaiter;
+
 class THeadlessRunner {
 public:
     explicit THeadlessRunner(const TMonitorOptions& options) : FOptions(options) {}
@@ -24,6 +28,7 @@ public:
 private:
     int RunLive();
     int RunPlayback();
+    int Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime* simulated);
 
     TMonitorOptions FOptions;
 };

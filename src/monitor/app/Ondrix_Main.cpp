@@ -6,8 +6,7 @@
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
 #include "MainLayout.h"
-#include "MonitorCore.h"
-#include "Playback.h"
+#include "MonitorAssembly.h"
 #include "QtSerialPort.h"
 #include "QtSoundPlayer.h"
 #include "QtTimerFactory.h"
@@ -61,7 +60,7 @@ QLabel* MakeReadout(QWidget* parent, const QRect& bounds, const QString& text = 
 
 } // namespace
 
-TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent)
+TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactory* timers)
     : QMainWindow(parent), FOptions(options) {
     setWindowTitle(QStringLiteral("Ondrix"));
     setFont(Tahoma(8));
@@ -71,25 +70,31 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent)
     setMinimumSize(MinWidth, MinHeight);
     resize(622, 500 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
 
-    FTimers = std::make_unique<TQtTimerFactory>();
+    if (!timers) {
+        FQtTimers = std::make_unique<TQtTimerFactory>();
+        timers = FQtTimers.get();
+    }
     FSound = std::make_unique<TQtSoundPlayer>();
     FWaiter = std::make_unique<TQtWaiter>();
-    FCore = std::make_unique<TMonitorCore>(*this, *FTimers);
-    FTriggers = std::make_unique<TTriggerBank>(FCore->Settings(), FCore->FreqLongArray(),
-                                               FCore->VoltLongArray(), *this, *FSound, *FTimers);
-    FCore->SetTriggerStage(FTriggers.get());
-    FPort = std::make_unique<TQtSerialPort>(*FCore);
-    FLink = std::make_unique<TLinkSupervisor>(*FCore, *FPort, *this, *FWaiter, *FTimers);
+    FPort = std::make_unique<TQtSerialPort>();
+    FAssembly = std::make_unique<TMonitorAssembly>(
+        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter});
     FDebug = std::make_unique<TfrmDebug>(this);
 }
 
 TfrmMain::~TfrmMain() {
     // The link and the triggers report to this window: they go before its widgets do.
-    FLink.reset();
-    FPort.reset();
-    FCore->SetTriggerStage(nullptr);
-    FTriggers.reset();
-    FCore.reset();
+    FAssembly.reset();
+}
+
+TMonitorCore& TfrmMain::Core() {
+    return FAssembly->Core();
+}
+TLinkSupervisor& TfrmMain::Link() {
+    return FAssembly->Link();
+}
+TTriggerBank& TfrmMain::Triggers() {
+    return FAssembly->Triggers();
 }
 
 void TfrmMain::CreateComponents() {
@@ -246,8 +251,9 @@ void TfrmMain::SetDebugText(const std::string& text) {
 }
 
 void TfrmMain::RedrawChart() {
-    const TMonitorSettings& s = FCore->Settings();
-    Chart1->RedrawChart({FCore->SampleTimeArray(), FCore->FreqLongArray(), FCore->VoltLongArray()},
+    const TMonitorCore& core = FAssembly->Core();
+    const TMonitorSettings& s = core.Settings();
+    Chart1->RedrawChart({core.SampleTimeArray(), core.FreqLongArray(), core.VoltLongArray()},
                         CurrentTime(s.FUseUTC), s.FDisplayWindowSeconds, s.FShowVoltage,
                         s.FVoltMinAxisSpan);
 }
@@ -306,9 +312,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
 }
 
 void TfrmMain::FormShow() {
-    FCore->StartUp(); // settings, seeding, counters, panels, trigger states
-    FLink->ResetLinkState();
-    FLink->ApplyPortSettings();
+    FAssembly->StartUp();
     gridTrigger->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Start"),
                                             QStringLiteral("Stop"), QStringLiteral("Delta f"),
                                             QStringLiteral("Slope"), QStringLiteral("Type")});
@@ -320,7 +324,7 @@ void TfrmMain::FormShow() {
 }
 
 void TfrmMain::WMInitialPaint() {
-    FCore->FillInitialTimeLine();
+    FAssembly->FillInitialTimeLine();
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
@@ -351,9 +355,9 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormClose() {
     FEnding = true;
-    FLink->CloseForExit();
+    FAssembly->Link().CloseForExit();
     try {
-        FCore->StoreWindowBounds(OuterBounds());
+        FAssembly->Core().StoreWindowBounds(OuterBounds());
     } catch (const std::exception& e) {
         // The window closes all the same; the user learns why the position was not kept.
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),
@@ -374,7 +378,7 @@ void TfrmMain::mnuFileExitClick() {
 }
 
 void TfrmMain::mnuControlStartClick() {
-    FLink->mnuControlStartClick();
+    FAssembly->Link().mnuControlStartClick();
 }
 
 void TfrmMain::mnuControlDebugClick() {
@@ -383,17 +387,15 @@ void TfrmMain::mnuControlDebugClick() {
 
 void TfrmMain::mnuDebugPlayBackClick() {
     // A second playback inside the first one's waits would interleave two files.
-    if (FLink->Online() || FPlaying)
+    if (FAssembly->Link().Online() || FPlaying)
         return;
     const QString fileName =
         QFileDialog::getOpenFileName(this, QString(), QCoreApplication::applicationDirPath());
     if (fileName.isEmpty())
         return;
     FPlaying = true;
-    TPlayback playback(*FCore, *FWaiter);
-    playback.SetStopCheck([this] { return FEnding; });
     try {
-        playback.PlaybackFile(fileName.toStdString());
+        FAssembly->PlaybackFile(fileName.toStdString(), [this] { return FEnding; });
     } catch (const std::exception& e) {
         if (!FEnding)
             QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),

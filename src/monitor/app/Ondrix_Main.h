@@ -1,7 +1,7 @@
 #pragma once
 // The monitor's main window: live chart, read-outs, statistics box, event grid, status bar
-// and menu. It owns the acquisition core, the triggers and the link, and shows what they
-// report through the view port; its handlers only turn Qt events into core calls.
+// and menu. It owns the monitor assembly (core, triggers, link) and shows what they report
+// through the view port; its handlers only turn Qt events into core calls.
 #include "MonitorOptions.h"
 #include "MonitorPorts.h"
 
@@ -16,6 +16,7 @@ class QTableWidget;
 class TChartWidget;
 class TfrmDebug;
 class TLinkSupervisor;
+class TMonitorAssembly;
 class TMonitorCore;
 class TQtSerialPort;
 class TQtSoundPlayer;
@@ -26,7 +27,10 @@ class TTriggerBank;
 class TfrmMain : public QMainWindow, public TMonitorView {
     Q_OBJECT
 public:
-    explicit TfrmMain(const TMonitorOptions& options, QWidget* parent = nullptr);
+    // The core, the triggers and the link run on Qt timers unless timers are given (tests
+    // give clock-driven ones); given timers must outlive the window.
+    explicit TfrmMain(const TMonitorOptions& options, QWidget* parent = nullptr,
+                      TTimerFactory* timers = nullptr);
     ~TfrmMain() override;
 
     // --- TMonitorView ------------------------------------------------------------------
@@ -63,9 +67,10 @@ public:
     QString PanelText(int panel) const;
     int PanelWidth(int panel) const;
 
-    TMonitorCore& Core() { return *FCore; }
-    TLinkSupervisor& Link() { return *FLink; }
-    TTriggerBank& Triggers() { return *FTriggers; }
+    TMonitorAssembly& Assembly() { return *FAssembly; }
+    TMonitorCore& Core();
+    TLinkSupervisor& Link();
+    TTriggerBank& Triggers();
     TfrmDebug& DebugWindow() { return *FDebug; }
     TQtSoundPlayer& SoundPlayer() { return *FSound; }
 
@@ -109,13 +114,11 @@ private:
     void ApplyMinimumSize();
 
     TMonitorOptions FOptions;
-    std::unique_ptr<TQtTimerFactory> FTimers;
+    std::unique_ptr<TQtTimerFactory> FQtTimers; // when no timers were given
     std::unique_ptr<TQtSoundPlayer> FSound;
     std::unique_ptr<TQtWaiter> FWaiter;
     std::unique_ptr<TQtSerialPort> FPort;
-    std::unique_ptr<TMonitorCore> FCore;
-    std::unique_ptr<TTriggerBank> FTriggers;
-    std::unique_ptr<TLinkSupervisor> FLink;
+    std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
     QLabel* FPanels[5] = {};
     bool FShown = false;

@@ -1,16 +1,15 @@
 #include "QtSerialPort.h"
 
-#include "MonitorCore.h"
-
 #include <QByteArray>
 
-TQtSerialPort::TQtSerialPort(TMonitorCore& core, QObject* parent)
-    : TQtSerialPort([&core](const std::string& packet) { core.ProcessPacket(packet); }, parent) {}
-
-TQtSerialPort::TQtSerialPort(std::function<void(const std::string&)> onPacket, QObject* parent)
-    : QObject(parent), FOnPacket(std::move(onPacket)) {
+TQtSerialPort::TQtSerialPort(QObject* parent) : QObject(parent) {
     connect(&FPort, &QSerialPort::readyRead, this, &TQtSerialPort::OnReadyRead);
     connect(&FPort, &QSerialPort::errorOccurred, this, &TQtSerialPort::OnErrorOccurred);
+}
+
+TQtSerialPort::TQtSerialPort(std::function<void(const std::string&)> onPacket, QObject* parent)
+    : TQtSerialPort(parent) {
+    SetPacketSink(std::move(onPacket));
 }
 
 void TQtSerialPort::SetPortName(const std::string& name) {
@@ -66,10 +65,7 @@ void TQtSerialPort::ClearBuffers() {
 void TQtSerialPort::OnReadyRead() {
     const QByteArray bytes = FPort.readAll();
     FFramer.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                 [this](const std::string& packet) {
-                     if (FOnPacket)
-                         FOnPacket(packet);
-                 });
+                 [this](const std::string& packet) { DeliverPacket(packet); });
 }
 
 void TQtSerialPort::OnErrorOccurred(QSerialPort::SerialPortError error) {

@@ -15,13 +15,11 @@
 #include <functional>
 #include <string>
 
-class TMonitorCore;
-
 class TQtSerialPort : public QObject, public TSerialPort {
     Q_OBJECT
 public:
-    // Every packet goes to core.ProcessPacket.
-    explicit TQtSerialPort(TMonitorCore& core, QObject* parent = nullptr);
+    // Packets go to the packet sink (the monitor assembly sets it).
+    explicit TQtSerialPort(QObject* parent = nullptr);
     // Every packet goes to onPacket (tests, tools).
     explicit TQtSerialPort(std::function<void(const std::string&)> onPacket,
                            QObject* parent = nullptr);
@@ -44,7 +42,6 @@ private:
 
     QSerialPort FPort;
     TPacketFramer FFramer;
-    std::function<void(const std::string&)> FOnPacket;
     std::string FLastError;
     bool FConfiguring = false;
     int FErrorCloses = 0;

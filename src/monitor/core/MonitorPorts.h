@@ -44,9 +44,9 @@ enum TStatusPanel : int {
 };
 
 struct TChartAxisSettings {
-    bool ShowVoltage = true;      // right axis visible and automatic
-    bool FreqAutoScale = false;   // left axis automatic
-    double FreqMin = 59.93;       // fixed left axis range when not automatic
+    bool ShowVoltage = true;    // right axis visible and automatic
+    bool FreqAutoScale = false; // left axis automatic
+    double FreqMin = 59.93;     // fixed left axis range when not automatic
     double FreqMax = 60.07;
 };
 
@@ -91,10 +91,14 @@ public:
     void SetOnlineMenuCaption(const std::string&) override {}
 };
 
-// The recorder's serial port as the link supervision sees it.
+// The recorder's serial port as the link supervision sees it. Whole packets (the text
+// between NUL and CR) go to the packet sink, in arrival order.
 class TSerialPort {
 public:
     virtual ~TSerialPort() = default;
+    void SetPacketSink(std::function<void(const std::string&)> sink) {
+        FPacketSink = std::move(sink);
+    }
     virtual void SetPortName(const std::string& name) = 0;
     // Opens with 9600 8N1, no flow control; false when the port cannot be opened.
     // Opening an open port does nothing and succeeds.
@@ -103,6 +107,15 @@ public:
     virtual bool IsOpen() const = 0;
     // Discards what is buffered in both directions and reads away pending input.
     virtual void ClearBuffers() = 0;
+
+protected:
+    void DeliverPacket(const std::string& packet) {
+        if (FPacketSink)
+            FPacketSink(packet);
+    }
+
+private:
+    std::function<void(const std::string&)> FPacketSink;
 };
 
 // Waits while the program stays responsive (processes events in the window, advances

@@ -14,6 +14,10 @@ class TSimulatedWaiter : public TWaiter {
 public:
     TSimulatedWaiter(TManualClock& clock, TClockTimers& timers, double samplePeriodMs);
 
+    // The settings may only be known once the waiter exists (the monitor assembly needs
+    // its waiter before it reads them): the shortest wait from the next one on.
+    void SetSamplePeriodMs(double samplePeriodMs) { FSamplePeriodMs = samplePeriodMs; }
+
     void WaitWithMessages(unsigned milliseconds) override;
     void ProcessMessages() override { FTimers.Poll(); }
 

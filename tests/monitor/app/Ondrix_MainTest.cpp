@@ -2,6 +2,7 @@
 
 #include "ChartWidget.h"
 #include "Clock.h"
+#include "ClockTimers.h"
 #include "Debug.h"
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
@@ -214,7 +215,10 @@ TEST_F(TfrmMainTest, EventRowsFillTheBlankRowAndKeepOneBelow) {
 
 TEST_F(TfrmMainTest, OverFrequencyTurnsTheReadoutRedAndIsRecordedInTheGrid) {
     Write("Over Under", "OU Trigger Delay", "30");
-    TfrmMain frm(Options());
+    TManualClock clock(EncodeDateTime({2025, 3, 9, 14, 3, 7, 250}));
+    SetClock(&clock);
+    TClockTimers timers;
+    TfrmMain frm(Options(), nullptr, &timers);
     ShowAndSettle(frm);
     const QColor normal = Background(frm.lblFreq);
     EXPECT_NE(normal, QColor(Qt::red));
@@ -223,7 +227,8 @@ TEST_F(TfrmMainTest, OverFrequencyTurnsTheReadoutRedAndIsRecordedInTheGrid) {
     EXPECT_EQ(Background(frm.lblFreq), QColor(Qt::red));
     EXPECT_TRUE(frm.PanelText(2).startsWith("Over"));
     EXPECT_EQ(frm.lblFreq->text(), "60.100"); // tests keep the default separators
-    QTest::qWait(100);                        // longer than the delay: the event counts
+    clock.AdvanceMs(100);                     // longer than the delay: the event counts
+    timers.Poll();
     Feed(frm, 60.0f, 15);
     EXPECT_EQ(Background(frm.lblFreq), normal);
     EXPECT_FALSE(frm.PanelText(2).contains("Over")); // the step back may leave a delta active
@@ -231,6 +236,7 @@ TEST_F(TfrmMainTest, OverFrequencyTurnsTheReadoutRedAndIsRecordedInTheGrid) {
     ASSERT_NE(frm.gridTrigger->item(0, 5), nullptr);
     EXPECT_TRUE(frm.gridTrigger->item(0, 5)->text().contains("Over"));
     EXPECT_FALSE(frm.gridTrigger->item(0, 1)->text().isEmpty());
+    SetClock(nullptr);
 }
 
 TEST_F(TfrmMainTest, AlarmColoursEveryTriggerReadout) {

@@ -1,0 +1,42 @@
+#include "MonitorAssembly.h"
+
+#include "Playback.h"
+
+TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
+    : FPort(ports.Port), FWaiter(ports.Waiter), FCore(ports.View, ports.Timers),
+      FTriggers(FCore.Settings(), FCore.FreqLongArray(), FCore.VoltLongArray(), ports.View,
+                ports.Sound, ports.Timers),
+      FLink(FCore, ports.Port, ports.View, ports.Waiter, ports.Timers) {
+    FCore.SetTriggerStage(&FTriggers);
+    FPort.SetPacketSink([this](const std::string& packet) { FCore.ProcessPacket(packet); });
+}
+
+TMonitorAssembly::~TMonitorAssembly() {
+    // The port outlives the assembly: no packet may reach a core that is gone.
+    FPort.SetPacketSink({});
+    FCore.SetTriggerStage(nullptr);
+}
+
+void TMonitorAssembly::StartUp() {
+    FCore.StartUp();
+    FLink.ResetLinkState();
+    FLink.ApplyPortSettings();
+}
+
+void TMonitorAssembly::ApplySettings() {
+    FCore.ApplySettings();
+    FLink.ApplyPortSettings();
+}
+
+int64_t TMonitorAssembly::PlaybackFile(const std::string& fileName,
+                                       std::function<bool()> stopCheck) {
+    TPlayback playback(FCore, FWaiter);
+    playback.SetStopCheck(std::move(stopCheck));
+    playback.PlaybackFile(fileName);
+    return playback.PlayedLines();
+}
+
+void TMonitorAssembly::RetryClosedLink() {
+    if (!FLink.Online() && !FLink.Restarting() && !FPort.IsOpen())
+        FLink.mnuControlStartClick();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The monitor put together: the acquisition core, the eight triggers and the link
+// supervision, wired to one another and to the ports the program hands in. The window,
+// the headless runner and any other program that runs the monitor hold one of these, so
+// the order in which the parts are built, hooked up and torn down lives only here.
+// Time comes from the clock in use (Clock.h): a simulated run installs its clock before it
+// builds the assembly and gives it timers and a waiter that run on that clock.
+#include "LinkSupervisor.h"
+#include "MonitorCore.h"
+#include "MonitorPorts.h"
+#include "TriggerBank.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// What the program provides; every port must outlive the assembly.
+struct TMonitorAssemblyPorts {
+    TMonitorView& View;
+    TSoundPlayer& Sound;
+    TTimerFactory& Timers;
+    TSerialPort& Port; // its packets go to the pipeline while the assembly lives
+    TWaiter& Waiter;   // the link's restart pause and the playback's pace
+};
+
+class TMonitorAssembly {
+public:
+    explicit TMonitorAssembly(const TMonitorAssemblyPorts& ports);
+    ~TMonitorAssembly();
+    TMonitorAssembly(const TMonitorAssembly&) = delete;
+    TMonitorAssembly& operator=(const TMonitorAssembly&) = delete;
+
+    // The start-up sequence: settings read, histories seeded with the base frequency,
+    // counters zero, status panels set, no trigger active, the link offline and a closed
+    // port given the "Com port" device. The chart's time line is filled separately, once
+    // the view is on screen (FillInitialTimeLine).
+    void StartUp();
+    void FillInitialTimeLine() { FCore.FillInitialTimeLine(); }
+
+    // After the settings file has changed (settings dialog, reload): every setting read
+    // again, the histories reseeded with the last known reading, a closed port given the
+    // "Com port" device. Trigger states, timers, counters, the online state and an open
+    // port stay as they are.
+    void ApplySettings();
+
+    // Plays a file of frequencies through the pipeline at the recorder's pace, waiting
+    // with the assembly's waiter (see TPlayback). stopCheck, when given, is asked before
+    // every line. Throws EFileError naming the file. Returns the lines played.
+    int64_t PlaybackFile(const std::string& fileName, std::function<bool()> stopCheck = {});
+
+    // Goes online again when the link is offline, its port closed and no restart running:
+    // the watchdog could not reopen the port and nobody is there to choose Go Online.
+    void RetryClosedLink();
+
+    TMonitorCore& Core() { return FCore; }
+    const TMonitorCore& Core() const { return FCore; }
+    TTriggerBank& Triggers() { return FTriggers; }
+    TLinkSupervisor& Link() { return FLink; }
+    const TLinkSupervisor& Link() const { return FLink; }
+
+private:
+    TSerialPort& FPort;
+    TWaiter& FWaiter;
+    // Built in this order and torn down in the reverse: the triggers read the core's
+    // settings and histories, the link installs itself on the core's timers.
+    TMonitorCore FCore;
+    TTriggerBank FTriggers;
+    TLinkSupervisor FLink;
+};

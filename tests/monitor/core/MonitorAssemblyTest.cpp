@@ -1,0 +1,146 @@
+// The monitor put together from fake ports: packets reach the pipeline and the triggers,
+// start-up and ApplySettings reach every part, and a closed link is retried.
+#include "MonitorAssembly.h"
+
+#include "MonitorCoreFixture.h"
+#include "Playback.h"
+#include "TextFile.h"
+
+#include <functional>
+
+namespace {
+
+class TPacketPort : public TSerialPort {
+public:
+    void SetPortName(const std::string& name) override { Name = name; }
+    bool Open() override {
+        IsOpenNow = CanOpen;
+        return CanOpen;
+    }
+    void Close() override { IsOpenNow = false; }
+    bool IsOpen() const override { return IsOpenNow; }
+    void ClearBuffers() override {}
+    // As if the packet had come in on the line.
+    void Receive(const std::string& packet) { DeliverPacket(packet); }
+
+    std::string Name;
+    bool CanOpen = true;
+    bool IsOpenNow = false;
+};
+
+class TSilentWaiter : public TWaiter {
+public:
+    void WaitWithMessages(unsigned) override { ++Waits; }
+    int Waits = 0;
+};
+
+class TNoSound : public TSoundPlayer {
+public:
+    void Play(const std::string&) override {}
+};
+
+class MonitorAssemblyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetClock(&FClock);
+        SetIniFileNameOverride(FDir.File("ondrix.ini"));
+        WriteSettings("[Over Under]\nOver Trigger=60.05\n");
+        FMonitor = std::make_unique<TMonitorAssembly>(
+            TMonitorAssemblyPorts{FView, FSound, FTimers, FPort, FWaiter});
+    }
+    void TearDown() override {
+        FMonitor.reset();
+        SetIniFileNameOverride("");
+        SetClock(nullptr);
+    }
+    void WriteSettings(const std::string& text, const std::string& port = "COM3") {
+        WriteWholeFile(FDir.File("ondrix.ini"), "[General]\nData Directory=" + FDir.Dir() +
+                                                    "\nCom port=" + port + "\n" + text);
+    }
+    void Receive(float f, int times) {
+        const TMonitorSettings& s = FMonitor->Core().Settings();
+        for (int i = 0; i < times; ++i)
+            FPort.Receive(TPlayback::SyntheticPacket(f, s.FCalibrationCounts, s.FFreqResolution));
+    }
+    bool OverActive() const { return FMonitor->Triggers().ActiveTriggers().Contains(tbOver); }
+
+    TTempDir FDir;
+    TManualClock FClock{EncodeDateTime({2025, 3, 9, 14, 3, 7, 250})};
+    TClockTimers FTimers;
+    TRecordingView FView;
+    TNoSound FSound;
+    TPacketPort FPort;
+    TSilentWaiter FWaiter;
+    std::unique_ptr<TMonitorAssembly> FMonitor;
+};
+
+} // namespace
+
+TEST_F(MonitorAssemblyTest, StartUpReachesCoreTriggersAndLink) {
+    FMonitor->StartUp();
+    EXPECT_EQ(FMonitor->Core().Settings().FOverThreshold, 60.05f);
+    EXPECT_EQ(FPort.Name, "/dev/ttyS2"); // the closed port got the "Com port" device
+    EXPECT_FALSE(FMonitor->Link().Online());
+    EXPECT_EQ(FView.Panels[spLink], "Offline");
+    EXPECT_EQ(FView.Panels[spTriggers], "No active triggers");
+    EXPECT_EQ(FMonitor->Core().FreqLongArray()[0], 60.0f);
+    FMonitor->FillInitialTimeLine();
+    EXPECT_DOUBLE_EQ(FMonitor->Core().SampleTimeArray()[0], FClock.NowUTC());
+}
+
+TEST_F(MonitorAssemblyTest, PacketsFromThePortRunThePipelineAndTheTriggers) {
+    FMonitor->StartUp();
+    Receive(60.1f, 15);
+    EXPECT_EQ(FMonitor->Core().TotalPackets(), 15);
+    EXPECT_EQ(FView.Readouts[TReadout::Freq], "60.100");
+    EXPECT_TRUE(OverActive());
+    // Once the assembly is gone the port's packets go nowhere.
+    FMonitor.reset();
+    FPort.Receive("150000");
+}
+
+TEST_F(MonitorAssemblyTest, ApplySettingsReachesEveryPartAndKeepsTheRun) {
+    FMonitor->StartUp();
+    FMonitor->Link().mnuControlStartClick();
+    ASSERT_TRUE(FMonitor->Link().Online());
+    Receive(60.02f, 12);
+    ASSERT_FALSE(OverActive());
+
+    WriteSettings("[Over Under]\nOver Trigger=60.01\n", "COM5");
+    FMonitor->ApplySettings();
+    EXPECT_EQ(FMonitor->Core().Settings().FOverThreshold, 60.01f);
+    EXPECT_EQ(FMonitor->Core().FreqLongArray()[0], FMonitor->Core().LastKnownFreq());
+    EXPECT_TRUE(FMonitor->Link().Online());
+    EXPECT_EQ(FPort.Name, "/dev/ttyS2"); // an open port keeps its device
+    Receive(60.02f, 1);
+    EXPECT_TRUE(OverActive()); // the triggers read the new threshold
+
+    FMonitor->Link().mnuControlStartClick(); // offline: the port closes
+    FMonitor->ApplySettings();
+    EXPECT_EQ(FPort.Name, "/dev/ttyS4");
+}
+
+TEST_F(MonitorAssemblyTest, OnlyAClosedOfflineLinkIsRetried) {
+    FMonitor->StartUp();
+    FPort.CanOpen = false;
+    FMonitor->RetryClosedLink();
+    EXPECT_FALSE(FMonitor->Link().Online());
+    EXPECT_EQ(FView.Warnings, std::vector<std::string>{"Cannot open port!"});
+
+    FPort.CanOpen = true;
+    FMonitor->RetryClosedLink();
+    EXPECT_TRUE(FMonitor->Link().Online());
+    FMonitor->RetryClosedLink(); // online: nothing happens
+    EXPECT_TRUE(FMonitor->Link().Online());
+}
+
+TEST_F(MonitorAssemblyTest, PlaybackRunsThroughThePipelineAtTheRecordersPace) {
+    FMonitor->StartUp();
+    WriteWholeFile(FDir.File("play.txt"), "60.01\n0\nabc\n59.99\n60.02\n");
+    int asked = 0;
+    EXPECT_EQ(FMonitor->PlaybackFile(FDir.File("play.txt"), [&] { return ++asked > 4; }), 2);
+    EXPECT_EQ(FMonitor->Core().TotalPackets(), 2);
+    EXPECT_EQ(FWaiter.Waits, 2);
+    EXPECT_EQ(FMonitor->PlaybackFile(FDir.File("play.txt")), 3);
+    EXPECT_THROW(FMonitor->PlaybackFile(FDir.File("missing.txt")), EFileError);
+}
