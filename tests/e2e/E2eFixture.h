@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class E2eFixture : public ::testing::Test {
@@ -26,8 +29,32 @@ protected:
     // Settings: the data directory and the link's symbolic link, then extra lines.
     void WriteIni(const std::string& extraGeneral = "", const std::string& more = "") {
         std::filesystem::create_directories(Data());
-        WriteWholeFile(Ini(), "[General]\r\nData Directory=" + Data() + "\r\nCom port=" + Tty() +
-                                  "\r\n" + extraGeneral + more);
+        WriteWholeFile(Ini(), IniText(extraGeneral, more));
+    }
+    std::string IniText(const std::string& extraGeneral, const std::string& more) const {
+        return "[General]\r\nData Directory=" + Data() + "\r\nCom port=" + Tty() + "\r\n" +
+               extraGeneral + more;
+    }
+
+    // Starts the simulator and waits for its link to appear.
+    std::unique_ptr<TChildProcess> StartSim(const std::vector<std::string>& args) {
+        std::vector<std::string> all{"--link", Tty()};
+        all.insert(all.end(), args.begin(), args.end());
+        auto sim = std::make_unique<TChildProcess>(Sim(), all, Out("sim.out"), Out("sim.err"));
+        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Tty()); }, 5000));
+        return sim;
+    }
+    // Starts ondrix --headless and waits until it listens to the link.
+    std::unique_ptr<TChildProcess> StartMonitor() {
+        auto monitor = std::make_unique<TChildProcess>(
+            Ondrix(), std::vector<std::string>{"--headless", "--ini", Ini()}, Out("ondrix.out"),
+            Out("ondrix.err"));
+        EXPECT_TRUE(WaitUntil([&] { return Logged("Going online."); }, 10000))
+            << ReadWholeFile(Out("ondrix.err"));
+        // The log line comes just before the port's buffers are cleared; let that pass, with
+        // room for a loaded machine, so that no packet sent from now on is cleared away.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        return monitor;
     }
 
     // Hourly data files ("yymmdd,hh00,0,...csv", not the monthly ",trigger.csv" and

@@ -1,17 +1,21 @@
 #include "HeadlessRunner.h"
 
+#include "IniFunctions.h"
 #include "MonitorAssembly.h"
 #include "QtSerialPort.h"
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
 #include "SimulatedTime.h"
 #include "StderrMonitorView.h"
+#include "UnixSignalNotifier.h"
+#include "WriteLog.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <atomic>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -49,6 +53,28 @@ struct THeadlessPorts {
     }
 };
 
+// SIGHUP (systemctl reload): the settings file is read again as after the window's
+// settings dialog. Packets that arrive meanwhile wait in the port's buffer, so none is lost.
+// A file that has gone away would silently turn every setting into its default (and the
+// data directory into the working folder), so then the running settings are kept.
+void ReloadSettings(TMonitorAssembly& monitor, const TQtSerialPort& port) {
+    const std::string iniFile = GetIniFileName();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(iniFile, ec)) {
+        std::cerr << "ondrix: cannot read the settings file " << iniFile
+                  << "; the running settings are kept." << std::endl;
+        return;
+    }
+    const std::string portBefore = monitor.Core().PortName();
+    monitor.ApplySettings();
+    WriteLogLine(monitor.Core().Settings().FLogFile, "Settings reloaded");
+    std::cerr << "Settings reloaded" << std::endl;
+    if (monitor.Core().PortName() != portBefore && port.IsOpen())
+        std::cerr << "ondrix: \"Com port\" changed to " << monitor.Core().PortName()
+                  << "; the open port " << port.PortName()
+                  << " stays in use until the monitor is restarted." << std::endl;
+}
+
 } // namespace
 
 void THeadlessRunner::RequestStop() {
@@ -68,6 +94,16 @@ int THeadlessRunner::RunLive() {
     TQtWaiter waiter;
     THeadlessPorts ports;
     TMonitorAssembly monitor(ports.With(timers, waiter));
+    // SIGINT/SIGTERM end the run, SIGHUP reloads the settings; both between two packets.
+    // Caught from the start, so that an early reload does not end the monitor.
+    TUnixSignalNotifier signalNotifier({SIGINT, SIGTERM, SIGHUP}, [&monitor, &ports](int sig) {
+        if (sig == SIGHUP) {
+            ReloadSettings(monitor, ports.Port);
+        } else {
+            RequestStop();
+            QCoreApplication::quit();
+        }
+    });
     monitor.StartUp();
     monitor.FillInitialTimeLine();
     monitor.Link().mnuControlStartClick();
@@ -77,13 +113,6 @@ int THeadlessRunner::RunLive() {
                   << " (set \"Com port\" in section [General] of the settings file)" << std::endl;
         return 1;
     }
-    // The signal handler only sets a flag; the event loop looks at it between packets.
-    QTimer stopPoll;
-    QObject::connect(&stopPoll, &QTimer::timeout, [] {
-        if (StopRequested())
-            QCoreApplication::quit();
-    });
-    stopPoll.start(100);
     // With a window, a link the watchdog could not reopen waits for someone to choose Go
     // Online; headless there is no one, and the monitor would record nothing until it is
     // restarted. So a closed, offline link is tried again at the watchdog's pace.

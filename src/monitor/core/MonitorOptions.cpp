@@ -138,7 +138,7 @@ std::string MonitorUsage() {
            "  --ini PATH           use the settings file PATH instead of the one beside the\n"
            "                       program\n"
            "  --headless           no window: go online and record until SIGINT or SIGTERM;\n"
-           "                       warnings go to stderr\n"
+           "                       SIGHUP reloads the settings file; warnings go to stderr\n"
            "  --playback FILE      (with --headless) play a file of frequencies, one per line,\n"
            "                       through the monitor at the recorder's pace, then exit\n"
            "  --clock simulated    (with --playback) no waiting: the clock starts at --start\n"
