@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests and the benchmarks need; with
+# --package also what scripts/package.sh needs to build and check the Debian package.
 # Safe to run again: only missing packages are fetched.
 set -euo pipefail
 
@@ -9,7 +10,12 @@ packages=(
     qt6-base-dev libqt6opengl6-dev libgl1-mesa-dev
     qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
     xvfb xauth socat imagemagick
+    # the installed tree: manual pages, and the validators of the install test
+    help2man desktop-file-utils appstream systemd
 )
+if [ "${1:-}" = "--package" ]; then
+    packages+=(dpkg-dev fakeroot lintian file)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

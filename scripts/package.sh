@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack in build-package/ (Release, Debian's hardening
+# flags, prefix /usr), lists its files and checks it with lintian. Fails on lintian errors;
+# the warnings that remain are printed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh --package
+
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+    -DONDRIX_BUILD_TESTS=OFF -DONDRIX_BUILD_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+    -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build build-package
+rm -f build-package/ondrix_*.deb
+(cd build-package && cpack -G DEB)
+deb=$(ls build-package/ondrix_*.deb)
+
+echo "== $deb"
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+echo "== lintian"
+lintian --info --display-info --fail-on error "$deb"
+echo "lintian: no errors"
