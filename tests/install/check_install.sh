@@ -70,7 +70,7 @@ for p in "${programs[@]}"; do
     # The manual page is that help, under the program's name.
     page=$(gzip -dc "$prefix/share/man/man1/$p.1.gz" 2>/dev/null || true)
     grep -qi "^\.TH \"*${p}\"* \"*1\"*" <<<"$page" || fail "man page of $p has no title line"
-    grep -q -- '--help' <<<"$page" || fail "man page of $p lacks the options of --help"
+    grep -qF -- '\-\-help' <<<"$page" || fail "man page of $p lacks the options of --help"
 done
 
 # --- desktop entry, icon, metainfo ----------------------------------------------------------
