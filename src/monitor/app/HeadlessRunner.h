@@ -2,11 +2,12 @@
 // The monitor without a window (--headless): the same core, triggers, link supervision,
 // timers, recording and log as the window. Warnings go to stderr. Live, it goes online at
 // start and runs until SIGINT or SIGTERM, which end it after the packet being handled;
-// SIGHUP reloads the settings file as the window does after its settings dialog; a link that is
-// offline with its port closed (the recorder went away and the watchdog could not reopen it) is
-// tried again every 15 s. With --playback it plays the file and ends; with --clock simulated
-// nothing waits and the clock moves one sample period per played line, so the same input always
-// gives the same files.
+// SIGHUP reloads the settings file as the window does after its settings dialog. A link
+// that is offline with its port closed (the recorder went away and the watchdog could not
+// reopen it) is tried again every 15 s.
+// With --playback it plays the file and ends; with --clock simulated nothing waits and
+// the clock moves one sample period per played line, so the same input always gives the
+// same files.
 #include "MonitorOptions.h"
 
 class TSimulatedTime;
