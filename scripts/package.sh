@@ -7,8 +7,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh --package
 
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DONDRIX_BUILD_TESTS=OFF -DONDRIX_BUILD_BENCH=OFF \
+    -DONDRIX_BUILD_TESTS=OFF -DONDRIX_BUILD_BENCH=OFF "${launcher[@]}" \
     -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
     -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
 cmake --build build-package

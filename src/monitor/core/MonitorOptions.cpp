@@ -130,7 +130,7 @@ bool ParseMonitorOptions(const std::vector<std::string>& args, TMonitorOptions& 
 
 std::string MonitorUsage() {
     return "Usage: ondrix [1|d] [--ini PATH] [--headless]\n"
-           "              [--playback FILE [--clock simulated --start T]]\n"
+           "  or:  ondrix --headless --playback FILE [--clock simulated --start T] [--ini PATH]\n"
            "Watches the frequency and voltage of the power grid through the recorder on the\n"
            "serial port named in the settings (\"Com port\").\n\n"
            "  1                    go online at start\n"
