@@ -2,10 +2,13 @@
 # Installs the build into a staging folder and checks what landed there: every file in its
 # place and nothing else, the desktop entry, the metainfo and the units valid, the user and
 # folder snippets usable, and the installed programs running from the staging folder.
-#   check_install.sh BUILD_DIR PROGRAM...
+#   check_install.sh BUILD_DIR STATS_SERVICE(ON|OFF) PROGRAM...
+# STATS_SERVICE: whether the statistics window and scheduler are built, and with them its
+# desktop entry and service.
 set -euo pipefail
 build=$1
-shift
+stats_service=$2
+shift 2
 programs=("$@")
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -38,9 +41,18 @@ metainfo=share/metainfo/org.ondrix.Ondrix.metainfo.xml
 monitor_unit=lib/systemd/system/ondrix@.service
 sysusers=lib/sysusers.d/ondrix.conf
 tmpfiles=lib/tmpfiles.d/ondrix.conf
-data_files=("$desktop" "$icon" "$metainfo" "$monitor_unit" "$sysusers" "$tmpfiles"
+desktops=("$desktop")
+units=("$monitor_unit")
+data_files=("$icon" "$metainfo" "$sysusers" "$tmpfiles"
     share/doc/ondrix/copyright share/doc/ondrix/changelog.gz
     share/doc/ondrix/examples/site1.ini)
+if [ "$stats_service" = ON ]; then
+    desktops+=(share/applications/org.ondrix.OndrixStats.desktop)
+    units+=(lib/systemd/system/ondrix-stats.service)
+    data_files+=(share/icons/hicolor/scalable/apps/org.ondrix.OndrixStats.svg
+        share/doc/ondrix/examples/ondrix-stats.ini)
+fi
+data_files+=("${desktops[@]}" "${units[@]}")
 expected=("${data_files[@]}")
 for p in "${programs[@]}"; do
     expected+=("bin/$p" "share/man/man1/$p.1.gz")
@@ -74,23 +86,39 @@ for p in "${programs[@]}"; do
 done
 
 # --- desktop entry, icon, metainfo ----------------------------------------------------------
-check "desktop-file-validate $desktop" desktop-file-validate "$prefix/$desktop"
+for d in "${desktops[@]}"; do
+    check "desktop-file-validate $d" desktop-file-validate "$prefix/$d"
+    # It starts an installed program and shows an installed icon.
+    program=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/$d")
+    [ -n "$program" ] && [ -x "$prefix/bin/$program" ] || fail "$d starts no installed program"
+    icon_name=$(sed -n 's/^Icon=//p' "$prefix/$d")
+    [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon_name.svg" ] ||
+        fail "$d names no installed icon"
+done
 grep -qx 'Exec=ondrix' "$prefix/$desktop" || fail "$desktop does not start ondrix"
-grep -qx 'Icon=org.ondrix.Ondrix' "$prefix/$desktop" || fail "$desktop names another icon"
 check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$prefix/$metainfo"
 grep -q '<launchable type="desktop-id">org.ondrix.Ondrix.desktop</launchable>' \
     "$prefix/$metainfo" || fail "$metainfo does not launch the desktop entry"
-grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128"' "$prefix/$icon" ||
-    fail "$icon is not a square scalable icon"
+for i in "$prefix"/share/icons/hicolor/scalable/apps/*.svg; do
+    grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128"' "$i" ||
+        fail "$i is not a square scalable icon"
+done
 
 # --- systemd units and snippets -------------------------------------------------------------
 grep -qx "ExecStart=$prefix/bin/ondrix --headless --ini /etc/ondrix/%i.ini" \
     "$prefix/$monitor_unit" || fail "$monitor_unit does not start the installed monitor"
 grep -qx 'ExecReload=kill -HUP $MAINPID' "$prefix/$monitor_unit" ||
     fail "$monitor_unit does not reload with SIGHUP"
-# Verified with the staged program and the staged manual pages (Documentation=man:...).
-check "systemd-analyze verify $monitor_unit" env MANPATH="$prefix/share/man" \
-    systemd-analyze verify "$prefix/$monitor_unit"
+if [ "$stats_service" = ON ]; then
+    grep -qx "ExecStart=$prefix/bin/ondrix-stats --headless --ini /var/lib/ondrix/stats/ondrix-stats.ini" \
+        "$prefix/lib/systemd/system/ondrix-stats.service" ||
+        fail "ondrix-stats.service does not start the installed scheduler"
+fi
+# Verified with the staged programs and the staged manual pages (Documentation=man:...).
+for u in "${units[@]}"; do
+    check "systemd-analyze verify $u" env MANPATH="$prefix/share/man" \
+        systemd-analyze verify "$prefix/$u"
+done
 root=$stage/root
 mkdir -p "$root/etc"
 cp /etc/passwd /etc/group "$root/etc/"
@@ -100,7 +128,7 @@ grep -q '^ondrix:x:[0-9]*:[0-9]*:.*:/var/lib/ondrix:' "$root/etc/passwd" ||
 grep -Eq '^dialout:x:[0-9]+:(.*,)?ondrix(,|$)' "$root/etc/group" ||
     fail "$sysusers does not put ondrix in group dialout"
 check "systemd-tmpfiles $tmpfiles" systemd-tmpfiles --root="$root" --create "$prefix/$tmpfiles"
-for d in etc/ondrix var/lib/ondrix; do
+for d in etc/ondrix var/lib/ondrix var/lib/ondrix/stats; do
     [ -d "$root/$d" ] || fail "$tmpfiles does not create /$d"
 done
 
