@@ -1,6 +1,7 @@
 #include "ChartWidget.h"
 
 #include "AxisScale.h"
+#include "ChartLayout.h"
 #include "MinMaxDecimation.h"
 
 #include <QPaintEvent>
@@ -13,32 +14,30 @@ namespace {
 
 const QColor SteelBlue(68, 102, 163);
 const QColor GridColour(210, 210, 210);
-constexpr int TickLength = 4;
-constexpr int LabelGap = 3;
 
-struct TValueScale {
-    TAxisRange Range;
-    double Step = 1;
-    std::vector<double> Ticks;
-    std::vector<QString> Labels;
-    int LabelWidth = 0;
-};
-
-TValueScale ScaleFor(const TChartAxis& axis, int plotHeight, const QFontMetrics& fm) {
-    TValueScale s;
-    s.Range = DrawableRange(axis.Minimum(), axis.Maximum());
-    const int maxTicks = std::max(2, plotHeight / (fm.height() + 10));
-    s.Step = NiceStep((s.Range.Max - s.Range.Min) / maxTicks);
-    s.Ticks = ValueTicks(s.Range.Min, s.Range.Max, s.Step);
-    for (double v : s.Ticks) {
-        s.Labels.push_back(QString::fromStdString(ValueTickLabel(v, s.Step)));
-        s.LabelWidth = std::max(s.LabelWidth, fm.horizontalAdvance(s.Labels.back()));
-    }
-    return s;
+TTextMetrics MetricsOf(const QFont& font) {
+    const QFontMetrics fm(font);
+    return {fm.height(), [fm](const std::string& text) {
+                return fm.horizontalAdvance(QString::fromStdString(text));
+            }};
 }
 
-double YToPixel(double y, const TAxisRange& range, const QRectF& plot) {
-    return plot.bottom() - (y - range.Min) / (range.Max - range.Min) * plot.height();
+void DrawGrid(QPainter& p, const TAxisLayout& axis) {
+    if (!axis.GridVisible)
+        return;
+    for (const TAxisTick& t : axis.Ticks)
+        p.drawLine(t.Grid);
+}
+
+// Marks and labels of one axis, whichever side it is on.
+void DrawAxis(QPainter& p, const TAxisLayout& axis) {
+    if (!axis.Visible)
+        return;
+    for (const TAxisTick& t : axis.Ticks) {
+        p.drawLine(t.Mark);
+        p.drawText(t.LabelBox, static_cast<int>(axis.LabelAlignment),
+                   QString::fromStdString(t.Label));
+    }
 }
 
 void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRange,
@@ -47,19 +46,18 @@ void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRang
                                         xRange.Min, xRange.Max, plot.width());
     if (columns.empty())
         return;
-    const QRectF area(plot);
     QPolygonF line;
     line.reserve(static_cast<qsizetype>(columns.size() * 4));
     for (const TPixelColumn& c : columns) {
         const double x = plot.left() + c.Column + 0.5;
-        line << QPointF(x, YToPixel(c.First, yRange, area));
-        const double low = YToPixel(c.Min, yRange, area);
-        const double high = YToPixel(c.Max, yRange, area);
+        line << QPointF(x, ValueToPixel(c.First, yRange, plot));
+        const double low = ValueToPixel(c.Min, yRange, plot);
+        const double high = ValueToPixel(c.Max, yRange, plot);
         if (c.MinFirst)
             line << QPointF(x, low) << QPointF(x, high);
         else
             line << QPointF(x, high) << QPointF(x, low);
-        line << QPointF(x, YToPixel(c.Last, yRange, area));
+        line << QPointF(x, ValueToPixel(c.Last, yRange, plot));
     }
     p.setPen(QPen(series.Color(), 1));
     p.drawPolyline(line);
@@ -139,96 +137,28 @@ void TChartWidget::paintEvent(QPaintEvent*) {
 }
 
 void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
+    const TChartLayout l = ChartLayout(rect, FLeftAxis, FRightAxis, FBottomAxis, MetricsOf(font()));
     p.save();
     p.setFont(font());
     p.fillRect(rect, Qt::white);
-    const QFontMetrics fm(font());
-
-    // The bottom margin is fixed by the font; the value axes need the plot height to
-    // choose their ticks, and their labels decide the side margins.
-    const int top = rect.top() + fm.height() / 2 + 4;
-    const int bottom = rect.bottom() - (fm.height() + TickLength + LabelGap + 2);
-    const int plotHeight = std::max(1, bottom - top);
-    const TValueScale left = ScaleFor(FLeftAxis, plotHeight, fm);
-    TValueScale right;
-    if (FRightAxis.Visible())
-        right = ScaleFor(FRightAxis, plotHeight, fm);
-    const int timeLabelWidth = fm.horizontalAdvance(QStringLiteral("00:00:00"));
-    const int leftMargin =
-        std::max(left.LabelWidth + TickLength + LabelGap + 4, timeLabelWidth / 2 + 2);
-    const int rightMargin = FRightAxis.Visible() ? right.LabelWidth + TickLength + LabelGap + 4
-                                                 : timeLabelWidth / 2 + 4;
-    const QRect plot(QPoint(rect.left() + leftMargin, top),
-                     QPoint(std::max(rect.left() + leftMargin + 1, rect.right() - rightMargin),
-                            std::max(top + 1, bottom)));
-
-    const TAxisRange xRange{FBottomAxis.Minimum(), FBottomAxis.Maximum()};
-    const bool timeUsable = xRange.Max > xRange.Min;
-    const double spanSeconds = (xRange.Max - xRange.Min) * SecondsPerDay;
-    const int maxTimeTicks = std::max(1, plot.width() / (timeLabelWidth + 16));
-    const std::vector<TDateTime> timeTicks =
-        timeUsable ? TimeTicks(xRange.Min, xRange.Max, TimeStepSeconds(spanSeconds, maxTimeTicks))
-                   : std::vector<TDateTime>{};
-    auto timeToPixel = [&](TDateTime t) {
-        return plot.left() + (t - xRange.Min) / (xRange.Max - xRange.Min) * plot.width();
-    };
-    const QRectF plotF(plot);
 
     // Grid lines first, so the series and the frame lie on top of them.
     p.setPen(QPen(GridColour, 1));
-    if (FLeftAxis.GridVisible()) {
-        for (double v : left.Ticks) {
-            const double y = YToPixel(v, left.Range, plotF);
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        }
-    }
-    if (FRightAxis.Visible() && FRightAxis.GridVisible()) {
-        for (double v : right.Ticks) {
-            const double y = YToPixel(v, right.Range, plotF);
-            p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        }
-    }
-    if (FBottomAxis.GridVisible()) {
-        for (TDateTime t : timeTicks) {
-            const double x = timeToPixel(t);
-            p.drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        }
-    }
+    for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
+        DrawGrid(p, *axis);
 
-    if (timeUsable) {
+    if (l.Bottom.Visible) {
         p.save();
-        p.setClipRect(plot.adjusted(0, 0, 1, 1));
-        DrawSeries(p, FSeries1, xRange, left.Range, plot);
-        if (FRightAxis.Visible())
-            DrawSeries(p, FSeries2, xRange, right.Range, plot);
+        p.setClipRect(l.Plot.adjusted(0, 0, 1, 1));
+        DrawSeries(p, FSeries1, l.Bottom.Range, l.Left.Range, l.Plot);
+        if (l.Right.Visible)
+            DrawSeries(p, FSeries2, l.Bottom.Range, l.Right.Range, l.Plot);
         p.restore();
     }
 
-    // Frame, ticks and labels.
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(plot);
-    for (std::size_t i = 0; i < left.Ticks.size(); ++i) {
-        const int y = qRound(YToPixel(left.Ticks[i], left.Range, plotF));
-        p.drawLine(plot.left() - TickLength, y, plot.left(), y);
-        const QRect box(rect.left(), y - fm.height() / 2,
-                        plot.left() - TickLength - LabelGap - rect.left(), fm.height());
-        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, left.Labels[i]);
-    }
-    if (FRightAxis.Visible()) {
-        for (std::size_t i = 0; i < right.Ticks.size(); ++i) {
-            const int y = qRound(YToPixel(right.Ticks[i], right.Range, plotF));
-            p.drawLine(plot.right(), y, plot.right() + TickLength, y);
-            const QRect box(plot.right() + TickLength + LabelGap, y - fm.height() / 2,
-                            rect.right() - plot.right(), fm.height());
-            p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, right.Labels[i]);
-        }
-    }
-    for (TDateTime t : timeTicks) {
-        const int x = qRound(timeToPixel(t));
-        p.drawLine(x, plot.bottom(), x, plot.bottom() + TickLength);
-        const QRect box(x - timeLabelWidth, plot.bottom() + TickLength + LabelGap,
-                        2 * timeLabelWidth, fm.height());
-        p.drawText(box, Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(TimeTickLabel(t)));
-    }
+    p.drawRect(l.Plot);
+    for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
+        DrawAxis(p, *axis);
     p.restore();
 }
