@@ -54,25 +54,37 @@ struct TWindowBounds {
     int Top = 0, Left = 0, Width = 600, Height = 500;
 };
 
-class TMonitorView {
+// The read-outs, status panels and event grid: what the pipeline and the triggers show
+// for every reading and every event.
+class TReadoutView {
 public:
-    virtual ~TMonitorView() = default;
-    virtual void SetCaption(const std::string& caption) = 0;
-    // Modal warning with one OK button in the window; stderr when headless.
-    virtual void ShowWarning(const std::string& message) = 0;
+    virtual ~TReadoutView() = default;
     virtual void SetStatusPanel(int panel, const std::string& text) = 0;
     virtual void SetReadoutText(TReadout readout, const std::string& text) = 0;
     // Red while a trigger is active, the normal button face otherwise.
     virtual void SetReadoutAlarm(TReadout readout, bool alarm) = 0;
     // One recorded event: Date, Start, Stop, Delta f, Slope, Type.
     virtual void AddTriggerRow(const std::string (&fields)[6]) = 0;
-    virtual bool IsDebugVisible() const = 0;
-    virtual void SetDebugText(const std::string& text) = 0;
-    virtual void RedrawChart() = 0;
+};
+
+// The window as a whole: what loading the settings sets up (caption, chart axes, bounds),
+// warnings, the chart, the online menu item and the debug window.
+class TWindowView {
+public:
+    virtual ~TWindowView() = default;
+    virtual void SetCaption(const std::string& caption) = 0;
+    // Modal warning with one OK button in the window; stderr when headless.
+    virtual void ShowWarning(const std::string& message) = 0;
     virtual void ConfigureChart(const TChartAxisSettings& axes) = 0;
     virtual void SetWindowBounds(const TWindowBounds& bounds) = 0;
+    virtual void RedrawChart() = 0;
     virtual void SetOnlineMenuCaption(const std::string& caption) = 0;
+    virtual bool IsDebugVisible() const = 0;
+    virtual void SetDebugText(const std::string& text) = 0;
 };
+
+// Everything the main window shows; the core and the link supervision use both halves.
+class TMonitorView : public TReadoutView, public TWindowView {};
 
 // A view that shows nothing: the headless runner and benchmarks use it.
 class TNullMonitorView : public TMonitorView {

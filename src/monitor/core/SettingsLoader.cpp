@@ -22,7 +22,7 @@ using S = TMonitorSettings;
 
 } // namespace
 
-TSettingsLoader::TSettingsLoader(TMonitorSettings& settings, TMonitorView& view)
+TSettingsLoader::TSettingsLoader(TMonitorSettings& settings, TWindowView& view)
     : FSettings(settings), FView(view) {}
 
 std::string TSettingsLoader::NormaliseDataDirectory(const std::string& text) {

@@ -12,7 +12,7 @@
 
 class TSettingsLoader {
 public:
-    TSettingsLoader(TMonitorSettings& settings, TMonitorView& view);
+    TSettingsLoader(TMonitorSettings& settings, TWindowView& view);
 
     // Everything up to (not including) the history sizing. stage may be null.
     void Load(TTriggerStage* stage, std::string& portName, TChartAxisSettings& axes);
@@ -41,6 +41,6 @@ private:
     void Read(std::string TMonitorSettings::*field, const std::string& section, const char* key);
 
     TMonitorSettings& FSettings;
-    TMonitorView& FView;
+    TWindowView& FView;
     TIniFile FIni; // the settings file as Load found it
 };

@@ -46,7 +46,7 @@ std::unique_ptr<TTimer> TTriggerBank::CreateDelayTimer(TTimerFactory& timers) {
 }
 
 TTriggerBank::TTriggerBank(const TMonitorSettings& settings, const THistory<float>& freq,
-                           const THistory<float>& volt, TMonitorView& view, TSoundPlayer& sound,
+                           const THistory<float>& volt, TReadoutView& view, TSoundPlayer& sound,
                            TTimerFactory& timers)
     : FSettings(settings), FFreqLongArray(freq), FVoltLongArray(volt), FView(view), FSound(sound),
       FRecordWriter(settings), tmrDelta1(CreateDelayTimer(timers)),

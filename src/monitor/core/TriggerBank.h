@@ -25,7 +25,7 @@ public:
     // settings reloaded in place take effect at the next sample (timer intervals at the
     // next ApplyTimerIntervals).
     TTriggerBank(const TMonitorSettings& settings, const THistory<float>& freq,
-                 const THistory<float>& volt, TMonitorView& view, TSoundPlayer& sound,
+                 const THistory<float>& volt, TReadoutView& view, TSoundPlayer& sound,
                  TTimerFactory& timers);
     ~TTriggerBank() override;
     TTriggerBank(const TTriggerBank&) = delete;
@@ -92,7 +92,7 @@ private:
     const TMonitorSettings& FSettings;
     const THistory<float>& FFreqLongArray;
     const THistory<float>& FVoltLongArray;
-    TMonitorView& FView;
+    TReadoutView& FView;
     TSoundPlayer& FSound;
     TActiveTriggers FActiveTriggers;
     TTriggerRecordWriter FRecordWriter;
