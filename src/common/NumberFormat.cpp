@@ -54,8 +54,8 @@ void RoundedDigits(double magnitude, int decimals, std::string& intPart, std::st
     // to_chars gives the shortest-path correctly rounded digits without the locale and
     // several times faster than printf; read-outs format a handful of numbers per packet.
     char buf[40];
-    const auto res = std::to_chars(buf, buf + sizeof buf - 1, magnitude,
-                                   std::chars_format::scientific, 14);
+    const auto res =
+        std::to_chars(buf, buf + sizeof buf - 1, magnitude, std::chars_format::scientific, 14);
     *res.ptr = '\0';
     std::string digits;
     digits.reserve(16);
