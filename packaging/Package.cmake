@@ -5,13 +5,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Ondrix developers")
 set(CPACK_PACKAGE_CONTACT "Ondrix developers <ondrix@lists.ondrix.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "power grid frequency and voltage monitor")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Ondrix reads a grid recorder on a serial port, plots the frequency and voltage of \
-the power grid live, and keeps every reading in hourly data files. Eight disturbance \
-triggers write their events to monthly record files; ondrix-stats turns each day into \
-yearly statistics and histograms.\n\
-The headless monitor runs as the systemd service ondrix@NAME, one instance per \
-recorder. The package enables no service by itself.")
+# Lines of at most 80 characters, as Debian asks; CPack keeps the breaks.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Ondrix reads a grid recorder on a serial port, plots the frequency and"
+    "voltage of the power grid live, and keeps every reading in hourly data"
+    "files. Eight disturbance triggers write their events to monthly record"
+    "files; ondrix-stats turns each day into yearly statistics and histograms."
+    "The headless monitor runs as the systemd service ondrix@NAME, one instance"
+    "per recorder. The package enables no service by itself.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
