@@ -99,6 +99,9 @@ grep -qx 'Exec=ondrix' "$prefix/$desktop" || fail "$desktop does not start ondri
 check "appstreamcli validate $metainfo" appstreamcli validate --no-net "$prefix/$metainfo"
 grep -q '<launchable type="desktop-id">org.ondrix.Ondrix.desktop</launchable>' \
     "$prefix/$metainfo" || fail "$metainfo does not launch the desktop entry"
+for p in "${programs[@]}"; do
+    grep -q "<binary>$p</binary>" "$prefix/$metainfo" || fail "$metainfo does not provide $p"
+done
 for i in "$prefix"/share/icons/hicolor/scalable/apps/*.svg; do
     grep -q '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128"' "$i" ||
         fail "$i is not a square scalable icon"
