@@ -8,42 +8,102 @@
 
 namespace {
 
+const std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
     throw EFileError(what + " " + path + ": " + std::strerror(error));
 }
 
-void WriteAll(int fd, const std::string& bytes, const std::string& path) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            Fail("Cannot write to", path, error);
-        }
-        done += static_cast<std::size_t>(n);
+// Closes the descriptor however the append ends.
+class TFileHandle {
+public:
+    explicit TFileHandle(int fd) : FFd(fd) {}
+    ~TFileHandle() {
+        if (FFd >= 0)
+            ::close(FFd);
     }
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    int Fd() const { return FFd; }
+    // Closes now; the error of a close that failed, or 0.
+    int Close() {
+        const int result = ::close(FFd);
+        FFd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int FFd;
+};
+
+// Opens for appending; read access as well where the file allows it, to look at its end.
+int OpenForAppend(const std::string& path, bool& readable) {
+    int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    readable = fd >= 0;
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    return fd;
+}
+
+// What has to come before new lines so that they start a line of their own: nothing after
+// a line break or a lone byte-order mark, "\n" after a CR, otherwise CR LF.
+std::string_view LineBreakNeeded(int fd, off_t size) {
+    char tail[3] = {};
+    const off_t want = size < 3 ? size : 3;
+    if (::pread(fd, tail, static_cast<std::size_t>(want), size - want) != want)
+        return {};
+    const std::string_view end(tail, static_cast<std::size_t>(want));
+    if (end.back() == '\n' || (size == 3 && end == Utf8Bom))
+        return {};
+    return end.back() == '\r' ? "\n" : "\r\n";
 }
 
 } // namespace
 
 void AppendLine(const std::string& path, const std::string& text, bool withBom) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
+    std::string line;
+    line.reserve(text.size() + 2);
+    line += text;
+    line += "\r\n";
+    AppendLines(path, line, withBom);
+}
+
+void AppendLines(const std::string& path, std::string_view lines, bool withBom) {
+    bool readable = false;
+    TFileHandle file(OpenForAppend(path, readable));
+    if (file.Fd() < 0)
         Fail("Cannot open", path, errno);
-    std::string bytes;
-    bytes.reserve(text.size() + 5);
     struct stat st {};
-    if (withBom && ::fstat(fd, &st) == 0 && st.st_size == 0)
-        bytes = "\xEF\xBB\xBF";
-    bytes += text;
-    bytes += "\r\n";
+    if (::fstat(file.Fd(), &st) != 0)
+        Fail("Cannot open", path, errno);
+    const off_t size = st.st_size;
+
+    std::string bytes;
+    bytes.reserve(lines.size() + 3);
+    if (size == 0 && withBom)
+        bytes += Utf8Bom;
+    else if (size > 0 && readable)
+        bytes += LineBreakNeeded(file.Fd(), size);
+    bytes += lines;
+
     // One write keeps a reader from ever seeing half a line.
-    WriteAll(fd, bytes, path);
-    if (::close(fd) != 0)
-        Fail("Cannot write to", path, errno);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(file.Fd(), bytes.data() + done, bytes.size() - done);
+        if (n >= 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        const int error = errno;
+        // Take back what did get in, so the file ends where it ended before.
+        if (done > 0 && ::ftruncate(file.Fd(), size) != 0)
+            Fail("Cannot write to", path + " (and a half-written line is left in it)", error);
+        Fail("Cannot write to", path, error);
+    }
+    if (const int error = file.Close(); error != 0)
+        Fail("Cannot write to", path, error);
 }
 
 bool DirectoryExists(const std::string& path) {

@@ -3,6 +3,7 @@
 // program may read them in between.
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class EFileError : public std::runtime_error {
 public:
@@ -13,6 +14,13 @@ public:
 // receives the UTF-8 byte-order mark. Throws EFileError with a message naming the file
 // and the system's reason when the file cannot be opened or written.
 void AppendLine(const std::string& path, const std::string& text, bool withBom);
+
+// Appends lines, each already ending in CR LF, as AppendLine does one. Either all of them
+// reach the file or none: a write that fails part-way (disk full, file size limit) is cut
+// back to where the file ended, so no half line is ever left behind. A file found ending
+// without a line break (a crash, an older program) first gets one, so the new text never
+// continues someone else's half line.
+void AppendLines(const std::string& path, std::string_view lines, bool withBom);
 
 // True when a directory of that name exists (an empty name never exists).
 bool DirectoryExists(const std::string& path);

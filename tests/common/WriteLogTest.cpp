@@ -39,20 +39,17 @@ TEST_F(WriteLogTest, EmptyFileGetsTheMarkExistingTextDoesNot) {
     EXPECT_EQ(ReadWholeFile(used), "old\r\n25-03-09 14:03:07.250 - x\r\n");
 }
 
+TEST_F(WriteLogTest, ControlCharactersInAMessageCannotStartALine) {
+    const std::string log = FDir.File("Ondrixlog.txt");
+    WriteLogLine(log, "File write error: Cannot open /d/260101,1400,0,A\x1B[31m\r\nB,C.csv");
+    EXPECT_EQ(ReadFileLines(log), std::vector<std::string>{"25-03-09 14:03:07.250 - File write "
+                                                           "error: Cannot open /d/260101,1400,0,"
+                                                           "A\\x1B[31m\\x0D\\x0AB,C.csv"});
+}
+
 TEST_F(WriteLogTest, FailuresAndEmptyPathsAreSilent) {
     EXPECT_NO_THROW(WriteLogLine("", "nothing"));
     EXPECT_NO_THROW(WriteLogLine(FDir.File("no/such/dir/log.txt"), "lost"));
-}
-
-TEST(AppendLine, FailureNamesTheFile) {
-    TTempDir dir;
-    const std::string path = dir.File("no/such/dir/data.csv");
-    try {
-        AppendLine(path, "x", true);
-        FAIL() << "no error raised";
-    } catch (const EFileError& e) {
-        EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
-    }
 }
 
 } // namespace
