@@ -1,5 +1,6 @@
 #include "ComNames.h"
 
+#include "FileNamePart.h"
 #include "IniFunctions.h"
 #include "RecordFileNames.h"
 
@@ -17,5 +18,6 @@ TComNames TComNames::ReadSettingsFile() {
 }
 
 std::string TComNames::RecordNameSuffix() const {
-    return ::RecordNameSuffix(Location, DeviceName, Company);
+    return ::RecordNameSuffix(FileNamePart(Location), FileNamePart(DeviceName),
+                              FileNamePart(Company));
 }

@@ -16,6 +16,6 @@ struct TComNames {
     // The names in the settings file as it is now.
     static TComNames ReadSettingsFile();
 
-    // "0,<Location>,<Device Name>,<Company>".
+    // "0,<Location>,<Device Name>,<Company>", control characters written as '_'.
     std::string RecordNameSuffix() const;
 };

@@ -1,6 +1,7 @@
 #include "SettingsLoader.h"
 
 #include "ComNames.h"
+#include "FileNamePart.h"
 #include "IniFunctions.h"
 #include "SettingsRules.h"
 #include "TextFile.h"
@@ -75,7 +76,9 @@ void TSettingsLoader::LoadGeneral() {
     Read(&S::FIntCyclesPerSample, General, "Cycles per sample");
     s.FIntCyclesPerSample = TMonitorSettings::UsableCyclesPerSample(s.FIntCyclesPerSample);
 
-    FView.SetCaption(TComNames::Read(FIni).DeviceName);
+    const TComNames names = TComNames::Read(FIni);
+    FView.SetCaption(names.DeviceName);
+    WarnAboutControlCharacters(names);
 
     // A calibration count or voltage factor of 0 would divide by zero in every reading.
     Read(&S::FCalibrationCounts, General, "Calibration Counts");
@@ -102,6 +105,17 @@ void TSettingsLoader::LoadGeneral() {
         s.FShortAvgCount = 20;
     Read(&S::FPlotEvery, General, "Plot Every");
     Read(&S::FDisplayWindowSeconds, General, "Display Window Seconds");
+}
+
+void TSettingsLoader::WarnAboutControlCharacters(const TComNames& names) {
+    const std::pair<const char*, const std::string*> values[] = {{"Location", &names.Location},
+                                                                 {"Device Name", &names.DeviceName},
+                                                                 {"Company", &names.Company}};
+    for (const auto& [key, value] : values)
+        if (HasControlCharacters(*value))
+            FView.ShowWarning(std::string("The setting \"") + key +
+                              "\" in section [Comnames] holds control characters; file names "
+                              "use \"_\" in their place.");
 }
 
 void TSettingsLoader::LoadDelta() {

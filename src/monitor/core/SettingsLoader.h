@@ -10,6 +10,8 @@
 
 #include <string>
 
+struct TComNames;
+
 class TSettingsLoader {
 public:
     TSettingsLoader(TMonitorSettings& settings, TWindowView& view);
@@ -23,6 +25,8 @@ public:
 
 private:
     void LoadGeneral();
+    // File-name parts with control characters: one warning each, the names use "_".
+    void WarnAboutControlCharacters(const TComNames& names);
     void LoadDelta();
     void LoadOverUnder();
     void LoadVtDfdt();

@@ -31,6 +31,21 @@ TEST_F(HourlyRecorderTest, FileNameFollowsTheComnamesPattern) {
     EXPECT_EQ(FCore->GetHourlyFileName(), FDir.Dir() + "311201,0000,0,Site 7,Rec, B,Grid Co.csv");
 }
 
+TEST_F(HourlyRecorderTest, ControlCharactersInTheNamesBecomeUnderscoresWithAWarning) {
+    using namespace std::string_literals;
+    WriteIni("[Comnames]\nLocation=Yard\x1B[2J\nDevice Name=Box\0"
+             "7\nCompany=ACME\n"s);
+    FCore->LoadSettings();
+    // A NUL no longer cuts the name short, an ESC no longer reaches the directory.
+    EXPECT_EQ(FCore->GetHourlyFileName(), FDir.Dir() + "250309,1400,0,Yard_[2J,Box_7,ACME.csv");
+    EXPECT_EQ(FView.Warnings,
+              (std::vector<std::string>{
+                  "The setting \"Location\" in section [Comnames] holds control characters; file "
+                  "names use \"_\" in their place.",
+                  "The setting \"Device Name\" in section [Comnames] holds control characters; "
+                  "file names use \"_\" in their place."}));
+}
+
 TEST_F(HourlyRecorderTest, FileNameUsesLocalTimeWhenUtcIsOff) {
     TManualClock clock(EncodeDateTime({2025, 3, 9, 23, 30, 0, 0}), 2.0);
     SetClock(&clock);

@@ -17,6 +17,10 @@ TEST_F(TriggerRecordWriterTest, MonthlyNamesComeFromTheClockAndTheSettingsFile) 
                    "[COMNAMES]\r\nlocation=North, Yard\r\nDevice Name=Box/7\r\nCompany=\r\n");
     EXPECT_EQ(Writer().RecordFileName(",trigger.csv"),
               FDir.Dir() + "250301,0000,0,North, Yard,Box/7,,trigger.csv");
+    // Control characters are the one thing not taken as they stand.
+    WriteWholeFile(FDir.File("ondrix.ini"), "[Comnames]\r\nCompany=A\tB\x7F\r\n");
+    EXPECT_EQ(Writer().RecordFileName(",trigger.csv"),
+              FDir.Dir() + "250301,0000,0,Vavuvava,Ondrix #1,A_B_,trigger.csv");
 }
 
 TEST_F(TriggerRecordWriterTest, MonthFollowsUseUTC) {

@@ -48,15 +48,30 @@ std::size_t SequenceLength(std::string_view text, std::size_t i) {
     return length;
 }
 
-} // namespace
+// The code point of a well-formed sequence of 2..4 bytes.
+char32_t CodePoint(std::string_view sequence) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(sequence[k]); };
+    char32_t cp = byte(0) & (0xFF >> (sequence.size() + 1));
+    for (std::size_t k = 1; k < sequence.size(); ++k)
+        cp = (cp << 6) | (byte(k) & 0x3F);
+    return cp;
+}
 
-std::string EscapeForLog(std::string_view text) {
+// Valid characters that still act on the lines around them: C1 controls (NEL among them)
+// and the separators end lines in some viewers, the directional ones reorder the text
+// that follows, and a byte-order mark in mid-file confuses readers of the log.
+bool ActsOnTheLine(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9F) || cp == 0x061C || cp == 0x200E || cp == 0x200F ||
+           (cp >= 0x2028 && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) || cp == 0xFEFF;
+}
+
+std::string Escape(std::string_view text, bool escapeBackslash) {
     std::string out;
     out.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
         const unsigned char byte = static_cast<unsigned char>(text[i]);
-        if (byte == '\\') {
+        if (byte == '\\' && escapeBackslash) {
             out += "\\\\";
             ++i;
         } else if (byte < 0x20 || byte == 0x7F) {
@@ -68,15 +83,25 @@ std::string EscapeForLog(std::string_view text) {
         } else if (const std::size_t length = SequenceLength(text, i); length == 0) {
             AppendHexByte(out, byte);
             ++i;
-        } else if (byte == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-            // C1 controls (U+0080..U+009F), NEL among them, end lines in some viewers.
-            AppendHexByte(out, byte);
-            AppendHexByte(out, static_cast<unsigned char>(text[i + 1]));
-            i += 2;
         } else {
-            out.append(text.substr(i, length));
+            const std::string_view sequence = text.substr(i, length);
+            if (ActsOnTheLine(CodePoint(sequence)))
+                for (char c : sequence)
+                    AppendHexByte(out, static_cast<unsigned char>(c));
+            else
+                out.append(sequence);
             i += length;
         }
     }
     return out;
+}
+
+} // namespace
+
+std::string EscapeForLog(std::string_view text) {
+    return Escape(text, true);
+}
+
+std::string EscapeLogMessage(std::string_view text) {
+    return Escape(text, false);
 }
