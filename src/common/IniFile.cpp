@@ -26,7 +26,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 void TIniFile::Parse(std::string_view text) {
     FLines.clear();
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+    // Some editors add a mark in front of one that is already there; every one of them
+    // would otherwise hide the first section.
+    while (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
     std::size_t pos = 0;
     while (pos < text.size()) {

@@ -27,6 +27,16 @@ TEST(IniFile, ReadsHandWrittenFiles) {
     EXPECT_EQ(ini.Get("Missing", "Slope"), std::nullopt);
 }
 
+TEST(IniFile, RepeatedByteOrderMarksDoNotHideTheFirstSection) {
+    for (const char* marks :
+         {"\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+        TIniFile ini;
+        ini.Parse(std::string(marks) + "[General]\r\nCom port=/dev/ttyUSB0\r\n");
+        EXPECT_EQ(ini.Get("General", "Com port"), std::optional<std::string>("/dev/ttyUSB0"))
+            << std::string(marks).size() / 3 << " marks";
+    }
+}
+
 TEST(IniFile, SetKeepsCommentsAndOrder) {
     TIniFile ini;
     ini.Parse("; keep me\n[A]\nx=1\n\n[B]\ny=2\n");
