@@ -1,5 +1,7 @@
 #include "E2eFixture.h"
 
+#include <csignal>
+
 namespace {
 // A playback file: calm, a 40 mHz step down, calm again, with lines that are skipped.
 std::string StepFile(int lines) {
@@ -70,4 +72,25 @@ TEST_F(PlaybackRunTest, MissingPlaybackFileEndsWithStatusOne) {
                        Out("out"), Out("err"), 20000),
               1);
     EXPECT_NE(ReadWholeFile(Out("err")).find("nothing-here.txt"), std::string::npos);
+}
+
+TEST_F(PlaybackRunTest, AbsurdSamplePeriodStillEndsAndSigtermStopsALongPlayback) {
+    WriteIni("Cycles per sample=2147483647\r\n");
+    WriteWholeFile(Out("play.txt"), "60\n60.001\n60.002\n");
+    // Each wait is cut to an hour of simulated time: three lines, three hours.
+    ASSERT_EQ(RunToEnd(Ondrix(),
+                       {"--headless", "--ini", Ini(), "--playback", Out("play.txt"), "--clock",
+                        "simulated", "--start", "2025-03-09T10:00:00Z"},
+                       Out("out"), Out("err"), 60000),
+              0)
+        << ReadWholeFile(Out("err"));
+    EXPECT_EQ(HourlyFiles().size(), 3u);
+
+    // Live, the same setting waits weeks per line; SIGTERM ends it at once.
+    TChildProcess live(Ondrix(), {"--headless", "--ini", Ini(), "--playback", Out("play.txt")},
+                       Out("out"), Out("err"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_TRUE(live.Running());
+    live.Signal(SIGTERM);
+    EXPECT_EQ(live.Wait(5000), 0);
 }

@@ -136,6 +136,8 @@ int THeadlessRunner::RunPlayback() {
 }
 
 int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime* simulated) {
+    // SIGTERM ends even the longest wait, not only the playback between two lines.
+    waiter.SetStopCheck(StopRequested);
     THeadlessPorts ports;
     TMonitorAssembly monitor(ports.With(timers, waiter));
     monitor.StartUp();

@@ -6,7 +6,10 @@
 
 class TQtWaiter : public TWaiter {
 public:
-    // Returns after at least the given time (or at once when the application is quitting).
+    static constexpr int StopCheckMs = 100;
+
+    // Returns after at least the given time (or at once when the application is quitting
+    // or a stop is requested).
     void WaitWithMessages(unsigned milliseconds) override;
     void ProcessMessages() override;
 };

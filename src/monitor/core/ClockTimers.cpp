@@ -3,6 +3,7 @@
 #include "Clock.h"
 
 #include <algorithm>
+#include <limits>
 
 class TClockTimers::TClockTimer : public TTimer {
 public:
@@ -28,7 +29,8 @@ public:
             FDueMs = Clock().TickMs() + FInterval;
     }
 
-    bool IsDue(int64_t now) const { return FEnabled && FInterval > 0 && now >= FDueMs; }
+    bool Armed() const { return FEnabled && FInterval > 0; }
+    bool IsDue(int64_t now) const { return Armed() && now >= FDueMs; }
     int64_t DueMs() const { return FDueMs; }
     void Fire(int64_t now) {
         FDueMs = now + FInterval;
@@ -58,6 +60,14 @@ std::unique_ptr<TTimer> TClockTimers::CreateTimer(int intervalMs, std::function<
 
 void TClockTimers::Forget(TClockTimer* timer) {
     FTimers.erase(std::remove(FTimers.begin(), FTimers.end(), timer), FTimers.end());
+}
+
+int64_t TClockTimers::NextDueMs() const {
+    int64_t next = std::numeric_limits<int64_t>::max();
+    for (const TClockTimer* timer : FTimers)
+        if (timer->Armed())
+            next = std::min(next, timer->DueMs());
+    return next;
 }
 
 void TClockTimers::Poll() {

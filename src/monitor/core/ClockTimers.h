@@ -19,6 +19,8 @@ public:
     // Fires every enabled timer whose period has run out, earliest first. A timer fires
     // at most once per call, even when several periods have passed.
     void Poll();
+    // The tick at which the next enabled timer runs out; INT64_MAX when none will.
+    int64_t NextDueMs() const;
 
 private:
     class TClockTimer;

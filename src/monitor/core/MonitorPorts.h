@@ -138,4 +138,12 @@ public:
     virtual void WaitWithMessages(unsigned milliseconds) = 0;
     // Lets pending events run once without waiting (timers due, input, paints).
     virtual void ProcessMessages() {}
+    // Asked often during a wait; true ends the wait early (SIGTERM in a headless run).
+    void SetStopCheck(std::function<bool()> shouldStop) { FShouldStop = std::move(shouldStop); }
+
+protected:
+    bool StopRequested() const { return FShouldStop && FShouldStop(); }
+
+private:
+    std::function<bool()> FShouldStop;
 };

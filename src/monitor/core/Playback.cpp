@@ -5,11 +5,13 @@
 #include "NumberFormat.h"
 #include "TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -53,8 +55,12 @@ std::string TPlayback::SyntheticPacket(float f, int32_t calibrationCounts, float
 }
 
 unsigned TPlayback::PaceMs(int32_t cyclesPerSample) {
-    return static_cast<unsigned>(TMonitorSettings::UsableCyclesPerSample(cyclesPerSample)) * 1000u /
-           60u;
+    // Worked out wide: above 4 294 967 cycles the product no longer fits; such a pace
+    // (weeks between readings) is cut to the longest wait there is.
+    const uint64_t pace =
+        static_cast<uint64_t>(TMonitorSettings::UsableCyclesPerSample(cyclesPerSample)) * 1000u /
+        60u;
+    return static_cast<unsigned>(std::min<uint64_t>(pace, std::numeric_limits<unsigned>::max()));
 }
 
 void TPlayback::PlaybackFile(const std::string& fileName) {

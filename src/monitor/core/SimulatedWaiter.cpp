@@ -7,13 +7,16 @@ TSimulatedWaiter::TSimulatedWaiter(TManualClock& clock, TClockTimers& timers, do
     : FClock(clock), FTimers(timers), FSamplePeriodMs(samplePeriodMs) {}
 
 void TSimulatedWaiter::WaitWithMessages(unsigned milliseconds) {
-    FWaitedMs += std::max(static_cast<double>(milliseconds), FSamplePeriodMs);
+    FWaitedMs += std::min(std::max(static_cast<double>(milliseconds), FSamplePeriodMs), MaxWaitMs);
     const int64_t wholeMs = std::llround(FWaitedMs) - FAdvancedMs;
     FAdvancedMs += wholeMs;
-    // One millisecond at a time, so a timer that runs out inside the wait fires then and
+    // From due time to due time, so a timer that runs out inside the wait fires then and
     // sees the clock at its own due time, as it would in a live run.
-    for (int64_t ms = 0; ms < wholeMs; ++ms) {
-        FClock.AdvanceMs(1);
+    const int64_t end = FClock.TickMs() + wholeMs;
+    while (FClock.TickMs() < end && !StopRequested()) {
+        const int64_t now = FClock.TickMs();
+        const int64_t next = std::clamp(FTimers.NextDueMs(), now + 1, end);
+        FClock.AdvanceMs(next - now);
         FTimers.Poll();
     }
 }

@@ -73,6 +73,8 @@ TEST(PlaybackPacketTest, PaceFollowsCyclesPerSample) {
     EXPECT_EQ(TPlayback::PaceMs(1), 16u);
     EXPECT_EQ(TPlayback::PaceMs(60), 1000u);
     EXPECT_EQ(TPlayback::PaceMs(0), 166u);
+    EXPECT_EQ(TPlayback::PaceMs(4294967), 71582783u);
+    EXPECT_EQ(TPlayback::PaceMs(2147483647), 4294967295u); // no wrap-around
 }
 
 TEST_F(PlaybackTest, PlaysNumbersAndSkipsTheRestWithoutWaiting) {

@@ -37,3 +37,21 @@ TEST_F(SimulatedWaiterTest, TimersFireAtTheirDueMillisecondInsideAWait) {
     EXPECT_EQ(fired.size(), 2u);
     EXPECT_EQ(FClock.TickMs(), 600);
 }
+
+TEST_F(SimulatedWaiterTest, AnAbsurdSamplePeriodIsCutToAnHourAndAStopEndsTheWait) {
+    // "Cycles per sample" = 2147483647: one reading every 414 days.
+    TSimulatedWaiter waiter(FClock, FTimers, 2147483647.0 * 1000 / 60);
+    int ticks = 0;
+    auto clockTimer = FTimers.CreateTimer(1000, [&] { ++ticks; });
+    clockTimer->SetEnabled(true);
+    waiter.WaitWithMessages(4294967295u);
+    EXPECT_EQ(FClock.TickMs(), 3600 * 1000);
+    EXPECT_EQ(ticks, 3600); // every second still ticks, at its own time
+
+    bool stop = false;
+    waiter.SetStopCheck([&] { return stop; });
+    auto stopper = FTimers.CreateTimer(5000, [&] { stop = true; });
+    stopper->SetEnabled(true);
+    waiter.WaitWithMessages(4294967295u);
+    EXPECT_EQ(FClock.TickMs(), 3600 * 1000 + 5000); // ended by the stop, not by the hour
+}
