@@ -11,8 +11,8 @@
 #include "StatsView.h"
 #include "TextFile.h"
 #include <cmath>
-#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -26,12 +26,18 @@ struct TDayWork {
     int FilesFound = 0;
 };
 
-// A directory that happens to bear an hour's name is no hourly file: skipped like a missing
-// one.
-bool HourlyFileExists(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    return std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+// What an hour's name refers to (through symbolic links). A directory that happens to
+// bear it is no hourly file: skipped like a missing one. A FIFO, device or socket is
+// skipped too, with a message, and never opened: opening a FIFO waits for a writer that
+// never comes, and a device such as /dev/zero never ends.
+enum class THourEntry { Missing, File, Special };
+
+THourEntry LookAtHour(const std::string& path, std::string& kind) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return THourEntry::Missing;
+    kind = SpecialFileKind(st.st_mode);
+    return kind.empty() ? THourEntry::File : THourEntry::Special;
 }
 
 void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
@@ -99,7 +105,12 @@ bool TDayProcessor::ProcessDayNow(TDateTime date) {
     {
         std::string text; // the file being read, reused hour by hour
         for (int hour = 0; hour < 24; ++hour) {
-            if (!HourlyFileExists(HourlyFileName(date, hour)))
+            std::string kind;
+            const THourEntry entry = LookAtHour(HourlyFileName(date, hour), kind);
+            if (entry == THourEntry::Special)
+                FView.AddMessage("Skipped " + HourlyBaseName(date, hour) + ": it is a " + kind +
+                                 ", not a regular file.");
+            if (entry != THourEntry::File)
                 continue;
             ++work.FilesFound;
             ReadHour(FView, work, hour, text);

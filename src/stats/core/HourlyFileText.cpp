@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,14 +21,37 @@ namespace {
     throw EFileError("Cannot read " + path + ": the file is too large to hold in memory.");
 }
 
+[[noreturn]] void ThrowBeyondBound(const std::string& path) {
+    throw EFileError("Cannot read " + path + ": the file holds more than " +
+                     std::to_string(MaxHourlyFileBytes >> 20) +
+                     " MB, far more than an hour of readings.");
+}
+
 // The file's bytes in one read-in buffer.
 void ReadBytes(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting, so that a FIFO put in a file's place after the caller looked
+    // cannot block the open; it is refused below before anything is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         ThrowReadError(path, errno);
     try {
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        if (::fstat(fd, &st) != 0) {
+            const int error = errno;
+            ::close(fd);
+            ThrowReadError(path, error);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            throw EFileError("Cannot read " + path + ": it is a " + SpecialFileKind(st.st_mode) +
+                             ", not a regular file.");
+        }
+        if (static_cast<std::uintmax_t>(st.st_size) > MaxHourlyFileBytes) {
+            ::close(fd);
+            ThrowBeyondBound(path);
+        }
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        if (st.st_size > 0)
             bytes.reserve(static_cast<size_t>(st.st_size));
         bytes.clear();
         char chunk[1 << 16];
@@ -45,6 +69,10 @@ void ReadBytes(const std::string& path, std::string& bytes) {
             if (got == 0)
                 break;
             bytes.append(chunk, static_cast<size_t>(got));
+            if (bytes.size() > MaxHourlyFileBytes) { // it grew while being read
+                ::close(fd);
+                ThrowBeyondBound(path);
+            }
         }
     } catch (const std::bad_alloc&) {
         ::close(fd);
@@ -80,6 +108,20 @@ size_t CharacterLength(std::string_view text, size_t pos) {
 }
 
 } // namespace
+
+std::string SpecialFileKind(unsigned mode) {
+    if (S_ISREG(mode) || S_ISDIR(mode))
+        return "";
+    if (S_ISFIFO(mode))
+        return "FIFO";
+    if (S_ISCHR(mode))
+        return "character device";
+    if (S_ISBLK(mode))
+        return "block device";
+    if (S_ISSOCK(mode))
+        return "socket";
+    return "special file";
+}
 
 bool IsValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());

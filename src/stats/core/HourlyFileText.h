@@ -1,14 +1,25 @@
 #pragma once
 // Reading a monitor's hourly file as text.
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+// Far more than an hour of readings at the fastest rate (216 000 lines of about 45
+// bytes): a larger file is no hourly file and is not read into memory.
+constexpr std::size_t MaxHourlyFileBytes = std::size_t{256} << 20;
+
 // Reads the whole file into text as UTF-8, without a leading byte-order mark. A file that
 // is not valid UTF-8 is read again one byte per character (bytes above 127 keep their
 // code, as the 8-bit code pages do). Throws EFileError naming the file and the system's
-// reason when the file cannot be read, also when it is too large to hold in memory.
+// reason when the file cannot be read, when it is not a regular file (it is then not
+// read from at all, so a FIFO or a device cannot stall or flood the run), and when it
+// holds more than MaxHourlyFileBytes or more than memory can take.
 void ReadHourlyText(const std::string& path, std::string& text);
+
+// "FIFO", "character device", "block device", "socket" or "special file" for a file mode
+// that is neither a regular file nor a directory; empty for those two.
+std::string SpecialFileKind(unsigned mode);
 
 // A first line whose first character is above code 127 loses its first three characters:
 // the remains of a byte-order mark that the text read did not recognise.

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -101,6 +103,29 @@ TEST_F(StatsProgram, ProcessesADay) {
     EXPECT_EQ(ReadWholeFile(StatsDir() + "26," + Suffix + ",stats.csv"),
               StatsHeader + "\r\n2026-04-20,2,50.0000,52.0000,51.0000,1.00000,120.0,122.0,121.0,"
                             "0.00000,0.00000,0.0000,0.0000\r\n");
+}
+
+TEST_F(StatsProgram, FifoAndDeviceNodeNamedAsHourlyFilesDoNotStopTheRun) {
+    WriteDay("260420");
+    const std::string hour = DataDir() + "260420,%02d00," + Suffix + ".csv";
+    const auto name = [&](int h) {
+        char buffer[512];
+        std::snprintf(buffer, sizeof buffer, hour.c_str(), h);
+        return std::string(buffer);
+    };
+    ASSERT_EQ(::mkfifo(name(11).c_str(), 0644), 0);
+    // A device node of its own where the system allows one, otherwise one reached through a
+    // symbolic link: both are character devices to the reader.
+    if (::mknod(name(12).c_str(), S_IFCHR | 0644, ::makedev(1, 5)) != 0) // /dev/zero
+        std::filesystem::create_symlink("/dev/zero", name(12));
+    const TProgramRun run = Run({"--process-day", "2026-04-20"}); // must not hang
+    EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+    const auto messages = Messages(run.Out);
+    EXPECT_TRUE(
+        Has(messages, "Skipped 260420,1100," + Suffix + ".csv: it is a FIFO, not a regular file."));
+    EXPECT_TRUE(Has(messages, "Skipped 260420,1200," + Suffix +
+                                  ".csv: it is a character device, not a regular file."));
+    EXPECT_TRUE(Has(messages, "Processed 2026-04-20: 2 samples from 1 files."));
 }
 
 TEST_F(StatsProgram, DayWithoutFilesEndsWithStatusOne) {

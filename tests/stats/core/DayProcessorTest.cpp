@@ -1,8 +1,13 @@
 #include "DayProcessor.h"
 #include "Histogram.h"
+#include "HourlyFileText.h"
 #include "StatsFile.h"
 #include "StatsFixture.h"
 #include "TextFile.h"
+
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -112,6 +117,36 @@ TEST_F(DayProcessorFixture, DirectoryWithAnHoursNameIsNoFile) {
     FView.Messages.clear();
     EXPECT_FALSE(Process(FDay));
     EXPECT_EQ(FView.Messages, std::vector<std::string>{"No hourly log files found for 2026-04-20"});
+}
+
+TEST_F(DayProcessorFixture, FifosAndDevicesAreSkippedWithAMessageAndNeverOpened) {
+    WriteHour(FDay, 1, "01:00:00.000,50.000,120.0,0.000,0.0000\r\n");
+    // Opening the FIFO would wait for a writer for ever; /dev/zero would never end.
+    ASSERT_EQ(::mkfifo(HourlyFileName(FDay, 2).c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", HourlyFileName(FDay, 3));
+    const bool mknodAllowed =
+        ::mknod(HourlyFileName(FDay, 4).c_str(), S_IFCHR | 0644, ::makedev(1, 5)) == 0;
+    EXPECT_TRUE(Process(FDay));
+    EXPECT_TRUE(FView.Has("Skipped 260420,0200,0,Vavuvava,Ondrix #3,ACME.csv: it is a FIFO, not a "
+                          "regular file."));
+    EXPECT_TRUE(FView.Has("Skipped 260420,0300,0,Vavuvava,Ondrix #3,ACME.csv: it is a character "
+                          "device, not a regular file."));
+    if (mknodAllowed) {
+        EXPECT_TRUE(FView.Has("Skipped 260420,0400,0,Vavuvava,Ondrix #3,ACME.csv: it is a "
+                              "character device, not a regular file."));
+    }
+    EXPECT_FALSE(FView.HasPrefix("Reading: 260420,0200,"));
+    EXPECT_TRUE(FView.Has("Processed 2026-04-20: 1 samples from 1 files."));
+}
+
+TEST_F(DayProcessorFixture, AFileBeyondTheBoundIsThatHoursReadError) {
+    WriteHour(FDay, 1, "01:00:00.000,50.000,120.0,0.000,0.0000\r\n");
+    WriteHour(FDay, 2, "02:00:00.000,52.000,120.0,0.000,0.0000\r\n");
+    // Sparse: the size is there without the bytes.
+    std::filesystem::resize_file(HourlyFileName(FDay, 2), MaxHourlyFileBytes + 1);
+    EXPECT_TRUE(Process(FDay));
+    EXPECT_TRUE(FView.HasPrefix("[Error] Reading 260420,0200,0,Vavuvava,Ondrix #3,ACME.csv: "));
+    EXPECT_TRUE(FView.Has("Processed 2026-04-20: 1 samples from 2 files."));
 }
 
 TEST_F(DayProcessorFixture, InvalidUtf8IsReadByteByByte) {

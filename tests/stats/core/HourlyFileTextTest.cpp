@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -105,24 +106,41 @@ TEST(HourlyFileText, ReportsAFileThatCannotBeRead) {
     }
 }
 
-TEST(HourlyFileText, FileTooLargeForMemoryIsAReadError) {
-    // A sparse file of 8 TiB: the kernel refuses an allocation beyond memory and swap,
-    // unless it is set to promise any amount (then the test would read for hours).
-    if (ReadWholeFile("/proc/sys/vm/overcommit_memory").rfind('1', 0) == 0)
-        GTEST_SKIP() << "the kernel overcommits without limit";
+TEST(HourlyFileText, FileBeyondTheBoundIsAReadErrorWithoutBeingRead) {
+    // Sparse files: just past the bound, and 8 TiB, far beyond memory and swap. Neither is
+    // read into memory (the larger one would otherwise take hours or all memory).
+    for (const std::uintmax_t size :
+         {std::uintmax_t{MaxHourlyFileBytes} + 1, std::uintmax_t{1} << 43}) {
+        TTempDir dir;
+        const std::string path = dir.File("huge.csv");
+        WriteWholeFile(path, "");
+        std::error_code ec;
+        std::filesystem::resize_file(path, size, ec);
+        if (ec)
+            GTEST_SKIP() << "no sparse file of " << size << " bytes here: " << ec.message();
+        std::string text;
+        try {
+            ReadHourlyText(path, text);
+            ADD_FAILURE() << "no error";
+        } catch (const EFileError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot read " + path +
+                          ": the file holds more than 256 MB, far more than an hour of readings.");
+        }
+        EXPECT_LT(text.capacity(), 1024u * 1024u) << "read into memory";
+    }
+}
+
+TEST(HourlyFileText, AFifoIsRefusedWithoutWaitingForAWriter) {
     TTempDir dir;
-    const std::string path = dir.File("huge.csv");
-    WriteWholeFile(path, "");
-    std::error_code ec;
-    std::filesystem::resize_file(path, std::uintmax_t{1} << 43, ec);
-    if (ec)
-        GTEST_SKIP() << "no sparse file of 8 TiB here: " << ec.message();
+    const std::string path = dir.File("fifo.csv");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
     std::string text;
     try {
         ReadHourlyText(path, text);
         ADD_FAILURE() << "no error";
     } catch (const EFileError& e) {
         EXPECT_EQ(std::string(e.what()),
-                  "Cannot read " + path + ": the file is too large to hold in memory.");
+                  "Cannot read " + path + ": it is a FIFO, not a regular file.");
     }
 }
