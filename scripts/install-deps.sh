@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the tests and the benchmarks need; with
-# --package also what scripts/package.sh needs to build and check the Debian package.
+# --package also what scripts/package.sh needs to build and check the Debian package,
+# with --fuzz clang and libFuzzer for scripts/fuzz.sh (the tests never need them).
 # Safe to run again: only missing packages are fetched.
 set -euo pipefail
 
@@ -17,6 +18,9 @@ packages=(
 )
 if [ "${1:-}" = "--package" ]; then
     packages+=(dpkg-dev fakeroot lintian file)
+fi
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()
