@@ -15,6 +15,8 @@ packages=(
     clang-format git
     # the installed tree: manual pages, and the validators of the install test
     help2man desktop-file-utils appstream systemd
+    # window-manager tests and screenshots of the windows
+    openbox wmctrl xdotool x11-utils
 )
 if [ "${1:-}" = "--package" ]; then
     packages+=(dpkg-dev fakeroot lintian file)

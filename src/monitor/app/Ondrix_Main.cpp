@@ -1,5 +1,6 @@
 #include "Ondrix_Main.h"
 
+#include "About.h"
 #include "ChartWidget.h"
 #include "Clock.h"
 #include "Debug.h"
@@ -12,6 +13,7 @@
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
 #include "TriggerBank.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -23,8 +25,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <exception>
@@ -33,6 +38,13 @@ namespace {
 
 constexpr int MinWidth = 450;
 constexpr int MinHeight = 500;
+// After bounds are set, how often and how long the frame is checked against them: a
+// window manager frames (and may move) the window some time after it is mapped, later on a
+// busy machine. Once framed where wanted, the window is watched a little longer.
+constexpr int SettleIntervalMs = 50;
+constexpr int SettleTicks = 200;
+constexpr int StableTicks = 10;
+constexpr int MaxFrameCorrections = 3;
 const int DesignPanelWidths[5] = {80, 80, 200, 100, 80};
 
 QFont Tahoma(int pointSize) {
@@ -80,6 +92,10 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FAssembly = std::make_unique<TMonitorAssembly>(
         TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter});
     FDebug = std::make_unique<TfrmDebug>(this);
+
+    FFrameSettle = new QTimer(this);
+    FFrameSettle->setInterval(SettleIntervalMs);
+    connect(FFrameSettle, &QTimer::timeout, this, &TfrmMain::SettleFrame);
 }
 
 TfrmMain::~TfrmMain() {
@@ -262,8 +278,20 @@ void TfrmMain::ConfigureChart(const TChartAxisSettings& axes) {
     Chart1->ConfigureAxes(axes);
 }
 
+QMargins TfrmMain::FrameMargins() const {
+    // The window's own figures: QWidget keeps a copy that can miss a frame the window
+    // manager added after the window was mapped.
+    const QWindow* window = windowHandle();
+    return window ? window->frameMargins() : QMargins();
+}
+
+QRect TfrmMain::OuterFrame() const {
+    return geometry().marginsAdded(FrameMargins());
+}
+
 QSize TfrmMain::FrameExtra() const {
-    return frameGeometry().size() - geometry().size();
+    const QMargins m = FrameMargins();
+    return {m.left() + m.right(), m.top() + m.bottom()};
 }
 
 void TfrmMain::ApplyMinimumSize() {
@@ -275,12 +303,53 @@ void TfrmMain::ApplyMinimumSize() {
 }
 
 void TfrmMain::SetWindowBounds(const TWindowBounds& bounds) {
-    // Qt sizes the client area; the stored figures are outer sizes.
+    const QRect stored(bounds.Left, bounds.Top, std::max(bounds.Width, MinWidth),
+                       std::max(bounds.Height, MinHeight));
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    FWantedFrame = KeepOnScreens(stored, screens, primary ? primary->availableGeometry() : QRect());
+    ApplyWantedFrame();
+    FSettleTicks = 0;
+    FStableTicks = 0;
+    FFrameCorrections = 0;
+    FFrameSettle->start();
+}
+
+void TfrmMain::ApplyWantedFrame() {
+    // Placed by its client area, which is exact whatever the window manager does with a
+    // frame position; before the window is framed the two are the same.
     ApplyMinimumSize();
-    const QSize frameExtra = FrameExtra();
-    move(bounds.Left, bounds.Top);
-    resize(std::max(bounds.Width, MinWidth) - frameExtra.width(),
-           std::max(bounds.Height, MinHeight) - frameExtra.height());
+    setGeometry(FWantedFrame.marginsRemoved(FrameMargins()));
+}
+
+void TfrmMain::SettleFrame() {
+    if (++FSettleTicks > SettleTicks || FStableTicks >= StableTicks) {
+        FFrameSettle->stop();
+        return;
+    }
+    if (!isVisible() || isMaximized() || isMinimized())
+        return;
+    if (OuterFrame() == FWantedFrame) {
+        // Without a frame there may yet be a window manager to come.
+        if (!FrameMargins().isNull())
+            ++FStableTicks;
+        return;
+    }
+    FStableTicks = 0;
+    if (FFrameCorrections >= MaxFrameCorrections) {
+        FFrameSettle->stop(); // a window manager that places windows itself has the last word
+        return;
+    }
+    ++FFrameCorrections;
+    ApplyWantedFrame();
+}
+
+void TfrmMain::RememberFrame() {
+    const QRect frame = OuterFrame();
+    if (isVisible() && frame.width() >= MinWidth && frame.height() >= MinHeight)
+        FLastFrame = frame;
 }
 
 void TfrmMain::SetOnlineMenuCaption(const std::string& caption) {
@@ -288,7 +357,9 @@ void TfrmMain::SetOnlineMenuCaption(const std::string& caption) {
 }
 
 TWindowBounds TfrmMain::OuterBounds() const {
-    const QRect frame = frameGeometry();
+    QRect frame = OuterFrame();
+    if ((frame.width() < MinWidth || frame.height() < MinHeight) && FLastFrame.isValid())
+        frame = FLastFrame;
     return {frame.top(), frame.left(), frame.width(), frame.height()};
 }
 
@@ -330,11 +401,17 @@ void TfrmMain::WMInitialPaint() {
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
+    RememberFrame();
+}
+
+void TfrmMain::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    RememberFrame();
 }
 
 void TfrmMain::FormResize() {
-    const int W = frameGeometry().width();
-    const int H = frameGeometry().height();
+    const int W = OuterFrame().width();
+    const int H = OuterFrame().height();
     const TMainLayout l = MainLayout(W, H, Chart1->y());
     for (QLabel* label : {lblFreqLabel, lblFreq, lblTrigOutLabel, txtDeltaOut, lblVTROCOut,
                           txtVTROCOut, lblVolts, txtVolts})
@@ -369,7 +446,18 @@ void TfrmMain::FormClose() {
 // --- menu ----------------------------------------------------------------------------------
 
 void TfrmMain::mnuFileSettingsClick() {
-    statusBar()->showMessage(QStringLiteral("Settings: not available in this version"), 3000);
+    // A new dialog each time; readings go on being processed while it is open.
+    TfrmSettings dialog(*this, this);
+    dialog.exec();
+}
+
+bool TfrmMain::PortIsOpen() const {
+    return FPort->IsOpen();
+}
+
+void TfrmMain::ApplySettings() {
+    FCore->ApplySettings();
+    FLink->ApplyPortSettings();
 }
 
 void TfrmMain::mnuFileExitClick() {
@@ -405,5 +493,6 @@ void TfrmMain::mnuDebugPlayBackClick() {
 }
 
 void TfrmMain::mnuHelpAboutClick() {
-    statusBar()->showMessage(QStringLiteral("About: not available in this version"), 3000);
+    TfrmAbout about(this);
+    about.exec();
 }

@@ -4,8 +4,10 @@
 // through the view port; its handlers only turn Qt events into core calls.
 #include "MonitorOptions.h"
 #include "MonitorPorts.h"
+#include "settings.h"
 
 #include <QMainWindow>
+#include <QRect>
 
 #include <memory>
 
@@ -13,6 +15,7 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QTableWidget;
+class QTimer;
 class TChartWidget;
 class TfrmDebug;
 class TLinkSupervisor;
@@ -24,7 +27,7 @@ class TQtTimerFactory;
 class TQtWaiter;
 class TTriggerBank;
 
-class TfrmMain : public QMainWindow, public TMonitorView {
+class TfrmMain : public QMainWindow, public TMonitorView, public TSettingsHost {
     Q_OBJECT
 public:
     // The core, the triggers and the link run on Qt timers unless timers are given (tests
@@ -45,9 +48,17 @@ public:
     void SetDebugText(const std::string& text) override;
     void RedrawChart() override;
     void ConfigureChart(const TChartAxisSettings& axes) override;
-    // Outer bounds; width and height are kept at the window's minimum size or more.
+    // Outer bounds; width and height are kept at the window's minimum size or more, and
+    // bounds on no screen move onto the primary one. A window manager frames the window
+    // only once it is on screen: the frame is then put where the bounds say.
     void SetWindowBounds(const TWindowBounds& bounds) override;
     void SetOnlineMenuCaption(const std::string& caption) override;
+
+    // --- TSettingsHost -----------------------------------------------------------------
+    bool PortIsOpen() const override;
+    // Reloads every setting (histories reseeded, chart axes, triggers, timers, window
+    // bounds) while the link stays as it is; a closed port takes the new port name.
+    void ApplySettings() override;
 
     // --- handlers ----------------------------------------------------------------------
     void mnuFileSettingsClick();
@@ -61,7 +72,9 @@ public:
     // The posted first fill of the chart's time line, once the window is on screen.
     void WMInitialPaint();
 
-    // The window's outer bounds, as the close handler stores them.
+    // The window's outer bounds, as the close handler stores them. A frame that the
+    // window system already gave up (smaller than the minimum size) is not taken: the
+    // last real one is.
     TWindowBounds OuterBounds() const;
     // The status-bar panel's text and width.
     QString PanelText(int panel) const;
@@ -101,6 +114,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void CreateComponents();
@@ -110,8 +124,13 @@ private:
     void FormClose();
     void FormResize();
     QLabel* Readout(TReadout readout) const;
+    QMargins FrameMargins() const;
+    QRect OuterFrame() const;
     QSize FrameExtra() const;
     void ApplyMinimumSize();
+    void ApplyWantedFrame();
+    void SettleFrame();
+    void RememberFrame();
 
     TMonitorOptions FOptions;
     std::unique_ptr<TQtTimerFactory> FQtTimers; // when no timers were given
@@ -121,6 +140,12 @@ private:
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
     QLabel* FPanels[5] = {};
+    QRect FWantedFrame; // the outer bounds last set from the settings
+    QRect FLastFrame;   // the last outer bounds the window really had
+    QTimer* FFrameSettle = nullptr;
+    int FSettleTicks = 0;
+    int FStableTicks = 0;
+    int FFrameCorrections = 0;
     bool FShown = false;
     bool FPlaying = false;
     bool FEnding = false; // closing or exiting: a running playback stops at its next line

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateTimeFormat.h"
+#include "FlagGuard.h"
 #include "FormatSettings.h"
 #include "MonitorCore.h"
 #include "NumberFormat.h"
@@ -15,18 +16,6 @@ const char* const CaptionGoOnline = "&Go Online";
 const char* const CaptionGoOffline = "&Go Offline";
 const char* const EmDash = "\u2014";
 constexpr unsigned RestartPauseMs = 2000;
-
-// Clears a flag when the scope ends, also when an exception leaves it.
-class TFlagGuard {
-public:
-    explicit TFlagGuard(bool& flag) : FFlag(flag) { FFlag = true; }
-    ~TFlagGuard() { FFlag = false; }
-    TFlagGuard(const TFlagGuard&) = delete;
-    TFlagGuard& operator=(const TFlagGuard&) = delete;
-
-private:
-    bool& FFlag;
-};
 } // namespace
 
 TLinkSupervisor::TLinkSupervisor(TMonitorCore& core, TSerialPort& port, TMonitorView& view,

@@ -16,6 +16,10 @@ public:
     }
     const QStringList& Texts() const { return FTexts; }
     int FileDialogs() const { return FFileDialogs; }
+    // The last file dialog's title, starting folder and filters.
+    const QString& FileDialogTitle() const { return FFileTitle; }
+    const QString& FileDialogFolder() const { return FFileFolder; }
+    const QStringList& FileDialogFilters() const { return FFileFilters; }
     void ChooseFile(const QString& path) { FChoice = path; }
 
 private:
@@ -26,6 +30,9 @@ private:
             box->done(QMessageBox::Ok);
         } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
             ++FFileDialogs;
+            FFileTitle = files->windowTitle();
+            FFileFolder = files->directory().absolutePath();
+            FFileFilters = files->nameFilters();
             if (FChoice.isEmpty()) {
                 files->reject();
             } else {
@@ -39,4 +46,7 @@ private:
     QStringList FTexts;
     QString FChoice;
     int FFileDialogs = 0;
+    QString FFileTitle;
+    QString FFileFolder;
+    QStringList FFileFilters;
 };

@@ -10,6 +10,7 @@
 #include "MonitorCore.h"
 #include "Playback.h"
 #include "TempDir.h"
+#include "TestPty.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -21,9 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -286,34 +285,29 @@ TEST_F(TfrmMainTest, MissingDataDirectoryIsReportedAtStart) {
     EXPECT_EQ(FModals.Texts(), QStringList{"Data directory does not exist!"});
 }
 
-TEST_F(TfrmMainTest, SettingsAndAboutOnlyReportThatTheyAreNotThereYet) {
+TEST_F(TfrmMainTest, SettingsAndAboutOpenANewModalDialogEachTimeAndReleaseIt) {
     TfrmMain frm(Options());
     ShowAndSettle(frm);
-    frm.mnuFileSettings->trigger();
-    frm.mnuHelpAbout->trigger();
-    QApplication::processEvents();
+    struct {
+        QAction* item;
+        const char* className;
+    } cases[] = {{frm.mnuFileSettings, "TfrmSettings"}, {frm.mnuHelpAbout, "TfrmAbout"}};
+    for (const auto& c : cases) {
+        for (int opening = 0; opening < 2; ++opening) {
+            QString seen;
+            QTimer::singleShot(50, [&] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    seen = QString::fromLatin1(dialog->metaObject()->className());
+                    dialog->reject();
+                }
+            });
+            c.item->trigger(); // returns once the dialog has closed
+            EXPECT_EQ(seen, c.className);
+            EXPECT_TRUE(frm.findChildren<QDialog*>().isEmpty()) << c.className;
+        }
+    }
     EXPECT_TRUE(FModals.Texts().isEmpty());
-    EXPECT_EQ(QApplication::topLevelWidgets().contains(&frm), true);
 }
-
-// A pseudo-terminal stands in for the recorder's port.
-class TPseudoTerminal {
-public:
-    TPseudoTerminal() {
-        FMaster = posix_openpt(O_RDWR | O_NOCTTY);
-        if (FMaster >= 0 && grantpt(FMaster) == 0 && unlockpt(FMaster) == 0)
-            FSlave = ptsname(FMaster);
-    }
-    ~TPseudoTerminal() {
-        if (FMaster >= 0)
-            close(FMaster);
-    }
-    const std::string& Path() const { return FSlave; }
-
-private:
-    int FMaster = -1;
-    std::string FSlave;
-};
 
 TEST_F(TfrmMainTest, GoesOnlineAtStartWithArgumentOneOrTheSetting) {
     TPseudoTerminal pty;

@@ -1,0 +1,314 @@
+// The six pages of the settings dialog, each control at its design place and in Tab order.
+// Labels are sized to their text, so a wider font than the design's still shows them whole.
+#include "settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+constexpr int LabelGap = 4;
+
+QLineEdit* MakeEdit(QWidget* parent, int left, int top, int width) {
+    auto* edit = new QLineEdit(parent);
+    edit->setGeometry(left, top, width, 21);
+    return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    if (buddy)
+        label->setBuddy(buddy); // the "&" letter moves the focus to the control
+    label->adjustSize();
+    return label;
+}
+
+int CentredTop(const QWidget* control, const QLabel* label) {
+    return control->y() + (control->height() - label->height()) / 2;
+}
+
+// Right-aligned, ending just before the control, on the control's line.
+QLabel* LabelLeftOf(QWidget* control, const char* text) {
+    QLabel* label = MakeLabel(control->parentWidget(), text, control);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->move(control->x() - LabelGap - label->width(), CentredTop(control, label));
+    return label;
+}
+
+QLabel* LabelRightOf(QWidget* control, const char* text) {
+    QLabel* label = MakeLabel(control->parentWidget(), text, nullptr);
+    label->move(control->x() + control->width() + LabelGap, CentredTop(control, label));
+    return label;
+}
+
+QLabel* LabelAbove(QWidget* control, const char* text) {
+    QLabel* label = MakeLabel(control->parentWidget(), text, control);
+    label->move(control->x(), control->y() - label->height() - 1);
+    return label;
+}
+
+// An edit with its label at its left.
+QLineEdit* LabelledEdit(QWidget* parent, const char* label, int left, int top, int width) {
+    QLineEdit* edit = MakeEdit(parent, left, top, width);
+    LabelLeftOf(edit, label);
+    return edit;
+}
+
+// A read-out: static text in a sunken box, followed by its unit.
+QLabel* MakeReadout(QWidget* parent, int left, int top, int width) {
+    auto* readout = new QLabel(parent);
+    readout->setGeometry(left, top, width, 21);
+    readout->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    readout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LabelRightOf(readout, "Seconds");
+    return readout;
+}
+
+QCheckBox* MakeCheck(QWidget* parent, const char* text, int left, int top, int width, int height) {
+    auto* check = new QCheckBox(QString::fromUtf8(text), parent);
+    check->setGeometry(left, top, std::max(width, check->sizeHint().width()),
+                       std::max(height, check->sizeHint().height()));
+    return check;
+}
+
+// Read-only, skipped by Tab, on the window colour rather than the editing colour.
+QPlainTextEdit* MakeMemo(QWidget* parent, const QRect& bounds,
+                         std::initializer_list<const char*> lines) {
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setGeometry(bounds);
+    memo->setReadOnly(true);
+    memo->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = memo->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    palette.setColor(QPalette::Text, palette.color(QPalette::WindowText));
+    memo->setPalette(palette);
+    QStringList text;
+    for (const char* line : lines)
+        text << QString::fromUtf8(line);
+    memo->setPlainText(text.join(QLatin1Char('\n')));
+    return memo;
+}
+
+QWidget* AddPage(QTabWidget* pages, const char* caption) {
+    auto* page = new QWidget;
+    pages->addTab(page, QString::fromUtf8(caption));
+    return page;
+}
+
+} // namespace
+
+void TfrmSettings::CreateGeneralPage() {
+    QWidget* p = TabGeneral = AddPage(PageControl1, "General");
+    editCalibrationCounts = LabelledEdit(p, "Counts @ &60 Hz:", 135, 24, 70);
+    cboComPort = new QComboBox(p);
+    cboComPort->setEditable(true); // a pseudo-terminal or any device path can be typed
+    cboComPort->setInsertPolicy(QComboBox::NoInsert);
+    cboComPort->addItems({"COM1", "COM2", "COM3", "COM4", "COM5", "COM6"});
+    cboComPort->setEditText(QStringLiteral("COM1"));
+    cboComPort->setGeometry(135, 52, 100, 21); // room for a device path such as ttyUSB0
+    LabelLeftOf(cboComPort, "Com &Port:");
+    editBaseFreq = LabelledEdit(p, "&Base Frequency:", 135, 82, 70);
+    editScale = LabelledEdit(p, "Graph scale (mHz):", 135, 110, 70);
+    editShortAvg = LabelledEdit(p, "Samples for median:", 135, 138, 70);
+    editCyclesPerSample = LabelledEdit(p, "Cycles per sample:", 135, 166, 70);
+    editVoltKFactor = LabelledEdit(p, "Voltage K factor:", 135, 194, 70);
+    cboDisplayWindow = new QComboBox(p);
+    cboDisplayWindow->addItems({"30 s", "60 s", "120 s", "300 s", "600 s"});
+    cboDisplayWindow->setCurrentIndex(-1);
+    cboDisplayWindow->setGeometry(135, 225, 90, 21);
+    LabelLeftOf(cboDisplayWindow, "Display window:");
+    editDisplayWindowSec = MakeEdit(p, 232, 225, 90);
+    LabelRightOf(editDisplayWindowSec, "seconds");
+
+    chkAutoScale = MakeCheck(p, "Graph auto scale", 240, 24, 200, 17);
+    chkDontRecord = MakeCheck(p, "Don't record (display only)", 240, 48, 200, 17);
+    chkUTC = MakeCheck(p, "UTC time (local if not checked)", 240, 72, 210, 21);
+    chkGoOnline = MakeCheck(p, "Go online at startup", 240, 96, 180, 16);
+    chkPlayTriggerSound = MakeCheck(p, "Play trigger sound on activate", 240, 120, 210, 21);
+    chkTriggerCompletedSound =
+        MakeCheck(p, "Play sound after trigger completes", 240, 144, 210, 21);
+    chkRememberWindowPosition =
+        MakeCheck(p, "Remember window position and size", 240, 168, 220, 21);
+
+    btnBrowseForDataDir = new QPushButton(QStringLiteral("Data &Directory..."), p);
+    btnBrowseForDataDir->setGeometry(20, 256, 130, 23);
+    editDataDirectory = MakeEdit(p, 20, 280, 430);
+    btnTriggerWav = new QPushButton(QStringLiteral("Trigger &Wav file..."), p);
+    btnTriggerWav->setGeometry(20, 312, 130, 23);
+    editTriggerWavFile = MakeEdit(p, 20, 336, 430);
+
+    Bind("General", "Calibration Counts", editCalibrationCounts);
+    Bind("General", "Com port", cboComPort);
+    Bind("General", "Data Directory", editDataDirectory);
+    Bind("General", "Base Frequency", editBaseFreq);
+    Bind("General", "Average Reading Samples", editShortAvg);
+    Bind("General", "Graph Scale", editScale);
+    Bind("General", "Cycles per sample", editCyclesPerSample);
+    Bind("General", "Voltage K Factor", editVoltKFactor);
+    Bind("General", "Trigger Wav File", editTriggerWavFile);
+    Bind("General", "Display Window Seconds", editDisplayWindowSec);
+    Bind("General", "Graph AutoScale", chkAutoScale);
+    Bind("General", "Recording Off", chkDontRecord);
+    Bind("General", "Use UTC", chkUTC);
+    Bind("General", "Go Online at Startup", chkGoOnline);
+    Bind("General", "Play Trigger Sound", chkPlayTriggerSound);
+    Bind("General", "Play Trigger Completed Sound", chkTriggerCompletedSound);
+    Bind("General", "Remember Window Position", chkRememberWindowPosition);
+}
+
+void TfrmSettings::CreateDeltaPage() {
+    QWidget* p = TabDelta = AddPage(PageControl1, "Delta Trigger");
+    editTriggerThreshold = LabelledEdit(p, "Delta &trigger setting:", 137, 11, 70);
+    editDeltaMinSlope = MakeEdit(p, 210, 11, 55);
+    LabelRightOf(editDeltaMinSlope, "Minimum slope");
+    editT1Samples = LabelledEdit(p, "T&1 (post) Samples:", 137, 38, 70);
+    editT2Samples = LabelledEdit(p, "T&2 (pre) Samples:", 137, 65, 70);
+    editT3Samples = LabelledEdit(p, "Dead &band Samples:", 137, 92, 70);
+    // A column of its own right of the minimum slope's label, as in the design.
+    editHysteresis = MakeEdit(p, 370, 38, 70);
+    LabelAbove(editHysteresis, "&Hysteresis:");
+    editDeltaDelay = MakeEdit(p, 370, 84, 70);
+    LabelAbove(editDeltaDelay, "Dela&y (ms):");
+    textT1Sec = MakeReadout(p, 213, 38, 50);
+    textT2Sec = MakeReadout(p, 213, 65, 50);
+    textT3Sec = MakeReadout(p, 213, 92, 50);
+    Memo1 = MakeMemo(p, {3, 119, 460, 122},
+                     {"The Delta trigger averages the frequency over two time periods.",
+                      "T1 is the latest average measurement time.", "T2 is the oldest measurement.",
+                      "Dead band is the period of no measurement between T1 and T2.", "",
+                      "If the difference meets or exceeds the threshold for at least",
+                      "\"Delay time\", the trigger will activate."});
+    Memo2 =
+        MakeMemo(p, {3, 247, 460, 74},
+                 {"<------T2------><--Dead--><---T1--->", "                                    ^",
+                  "                              Newest reading"});
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSize(9);
+    Memo2->setFont(courier);
+    Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
+
+    Bind("Delta 1", "Threshold", editTriggerThreshold);
+    Bind("Delta 1", "Minimum slope", editDeltaMinSlope);
+    Bind("Delta 1", "T1 Samples", editT1Samples);
+    Bind("Delta 1", "T2 Samples", editT2Samples);
+    Bind("Delta 1", "T3 Samples", editT3Samples);
+    Bind("Delta 1", "Hysteresis", editHysteresis);
+    Bind("Delta 1", "Delay", editDeltaDelay);
+}
+
+void TfrmSettings::CreateOverUnderPage() {
+    QWidget* p = TabOverUnder = AddPage(PageControl1, "Over/Under Freq");
+    editOverTriggerHz = LabelledEdit(p, "&Over trigger Hz:", 143, 47, 70);
+    editUnderTriggerHz = LabelledEdit(p, "&Under trigger Hz:", 143, 83, 70);
+    editOUTriggerDelay = LabelledEdit(p, "O/U trigger delay (ms):", 376, 47, 70);
+    editOUTriggerHysteresis = LabelledEdit(p, "O/U hysteresis (Hz):", 376, 83, 70);
+
+    Bind("Over Under", "Over Trigger", editOverTriggerHz);
+    Bind("Over Under", "Under Trigger", editUnderTriggerHz);
+    Bind("Over Under", "OU Trigger Delay", editOUTriggerDelay);
+    Bind("Over Under", "OU Hysteresis", editOUTriggerHysteresis);
+}
+
+void TfrmSettings::CreateVTROCPage() {
+    QWidget* p = TabVTROC = AddPage(PageControl1, "VT ROC Trigger");
+    editSlope = LabelledEdit(p, "Slope (Hz/sec):", 132, 11, 70);
+    editdfdtmindelta = MakeEdit(p, 210, 11, 55);
+    LabelRightOf(editdfdtmindelta, "Minimum Delta f");
+    editSlopeTimeSamples = LabelledEdit(p, "Slope Time:", 132, 39, 70);
+    editDispTime = LabelledEdit(p, "Displacement Time:", 132, 67, 70);
+    editdfdtHysteresis = LabelledEdit(p, "Hysteresis:", 132, 95, 70);
+    txtSlopeSeconds = MakeReadout(p, 208, 39, 55);
+    txtDispSeconds = MakeReadout(p, 208, 67, 55);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Delta Frequency Measurement"), p);
+    GroupBox1->setGeometry(20, 122, 430, 84);
+    editROCT1 = LabelledEdit(GroupBox1, "T&1 (post) Samples:", 152, 25, 70);
+    editROCT2 = LabelledEdit(GroupBox1, "T&2 (pre) Samples:", 152, 52, 70);
+    textROCT1Sec = MakeReadout(GroupBox1, 228, 25, 50);
+    textROCT2Sec = MakeReadout(GroupBox1, 228, 52, 50);
+
+    Memo3 =
+        MakeMemo(p, {3, 216, 460, 120},
+                 {"This is the trigger used by the Virginia Tech Fnet system.", "",
+                  "Two slope measurements are taken \"slope time\" apart.",
+                  "If both have the same sign and exceed the threshold,", "the trigger activates.",
+                  "", "The Minimum Delta f sets a minimum frequency change required."});
+
+    Bind("VT df/dt", "Slope", editSlope);
+    Bind("VT df/dt", "Slope Time Samples", editSlopeTimeSamples);
+    Bind("VT df/dt", "Displacement Time Samples", editDispTime);
+    Bind("VT df/dt", "Hysteresis", editdfdtHysteresis);
+    Bind("VT df/dt", "Minimum delta", editdfdtmindelta);
+    Bind("VT df/dt", "Delta T1 Samples", editROCT1);
+    Bind("VT df/dt", "Delta T2 Samples", editROCT2);
+}
+
+void TfrmSettings::CreateVoltagePage() {
+    QWidget* p = TabVoltage = AddPage(PageControl1, "Voltage Triggers");
+    grpVoltOU = new QGroupBox(QStringLiteral("Over / Under Voltage"), p);
+    grpVoltOU->setGeometry(3, 3, 460, 72);
+    editVoltOverHz = LabelledEdit(grpVoltOU, "Over trigger (V):", 118, 21, 60);
+    editVoltUnderHz = LabelledEdit(grpVoltOU, "Under trigger (V):", 118, 45, 60);
+    editVoltDelay = LabelledEdit(grpVoltOU, "Trigger delay (ms):", 343, 21, 60);
+    editVoltHyst = LabelledEdit(grpVoltOU, "Hysteresis (V):", 343, 45, 60);
+
+    grpVoltDelta = new QGroupBox(
+        QStringLiteral("Delta Voltage Change Trigger (averaged, ADC-noise tolerant)"), p);
+    grpVoltDelta->setGeometry(3, 80, 460, 122);
+    editVoltDeltaThreshold = LabelledEdit(grpVoltDelta, "Threshold (V):", 118, 19, 60);
+    editVoltDeltaT1 = LabelledEdit(grpVoltDelta, "T1 post samples:", 118, 43, 60);
+    editVoltDeltaT2 = LabelledEdit(grpVoltDelta, "T2 pre samples:", 118, 67, 60);
+    editVoltDeltaT3 = LabelledEdit(grpVoltDelta, "Dead band samples:", 118, 94, 60);
+    editVoltDeltaHysteresis = LabelledEdit(grpVoltDelta, "Hysteresis (V):", 343, 19, 60);
+    editVoltDeltaDelay = LabelledEdit(grpVoltDelta, "Delay (ms):", 343, 43, 60);
+
+    grpVoltStep = new QGroupBox(
+        QStringLiteral("Step Voltage Change Trigger (consecutive sample difference)"), p);
+    grpVoltStep->setGeometry(3, 207, 460, 72);
+    editVoltStepThreshold = LabelledEdit(grpVoltStep, "Threshold (V):", 118, 21, 60);
+    editVoltStepHysteresis = LabelledEdit(grpVoltStep, "Hysteresis (V):", 118, 45, 60);
+    editVoltStepDelay = LabelledEdit(grpVoltStep, "Delay (ms):", 343, 21, 60);
+
+    grpVoltDisplay = new QGroupBox(QStringLiteral("Display"), p);
+    grpVoltDisplay->setGeometry(3, 284, 460, 54);
+    chkShowVoltage = MakeCheck(grpVoltDisplay, "Show voltage on chart", 8, 22, 140, 17);
+    editVoltMinSpan = LabelledEdit(grpVoltDisplay, "Min axis span (V):", 278, 20, 45);
+    LabelRightOf(editVoltMinSpan, "(e.g. 20 = +/-10 V)");
+
+    Bind("Voltage", "Over Trigger", editVoltOverHz);
+    Bind("Voltage", "Under Trigger", editVoltUnderHz);
+    Bind("Voltage", "Delay", editVoltDelay);
+    Bind("Voltage", "Hysteresis", editVoltHyst);
+    Bind("Voltage", "Delta Threshold", editVoltDeltaThreshold);
+    Bind("Voltage", "Delta T1 Samples", editVoltDeltaT1);
+    Bind("Voltage", "Delta T2 Samples", editVoltDeltaT2);
+    Bind("Voltage", "Delta T3 Samples", editVoltDeltaT3);
+    Bind("Voltage", "Delta Hysteresis", editVoltDeltaHysteresis);
+    Bind("Voltage", "Delta Delay", editVoltDeltaDelay);
+    Bind("Voltage", "Step Threshold", editVoltStepThreshold);
+    Bind("Voltage", "Step Hysteresis", editVoltStepHysteresis);
+    Bind("Voltage", "Step Delay", editVoltStepDelay);
+    Bind("Voltage", "Show Voltage", chkShowVoltage);
+    Bind("Voltage", "Min Axis Span", editVoltMinSpan);
+}
+
+void TfrmSettings::CreateComnamesPage() {
+    QWidget* p = TabComnames = AddPage(PageControl1, "COMNAMES");
+    editDeviceName = LabelledEdit(p, "Device Name:", 110, 55, 180);
+    editLocation = LabelledEdit(p, "Location:", 110, 82, 180);
+    editCompany = LabelledEdit(p, "Company:", 110, 109, 180);
+
+    Bind("Comnames", "Device Name", editDeviceName);
+    Bind("Comnames", "Location", editLocation);
+    Bind("Comnames", "Company", editCompany);
+}

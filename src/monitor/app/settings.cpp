@@ -1,0 +1,286 @@
+#include "settings.h"
+
+#include "BrowseForFolderU.h"
+#include "FlagGuard.h"
+#include "FormatSettings.h"
+#include "IniFunctions.h"
+#include "SettingsDialogRules.h"
+#include "TextFile.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSerialPortInfo>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+QString BindingName(const char* section, const char* key) {
+    return QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(key);
+}
+
+// The combo's first item whose text equals text, or none.
+void SelectExactItem(QComboBox* combo, const QString& text) {
+    combo->setCurrentIndex(-1);
+    combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+} // namespace
+
+TfrmSettings::TfrmSettings(TSettingsHost& host, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      FHost(host) {
+    setWindowTitle(QStringLiteral("Ondrix Settings"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSize(8);
+    setFont(tahoma);
+    setFixedSize(490, 510);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(3, 5, 480, 466);
+    CreateGeneralPage();
+    CreateDeltaPage();
+    CreateOverUnderPage();
+    CreateVTROCPage();
+    CreateVoltagePage();
+    CreateComnamesPage();
+    PageControl1->setCurrentWidget(TabGeneral);
+    FitTabs();
+
+    btnOk = new QPushButton(QStringLiteral("&Ok"), this);
+    btnOk->setGeometry(150, 478, 80, 25);
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    btnCancel->setGeometry(250, 478, 80, 25);
+    ConnectHandlers();
+}
+
+void TfrmSettings::FitTabs() {
+    // All six tabs in view, without scroll arrows, even where the dialog's font is wider
+    // than the design's: a smaller font for the tabs only, down to 6 points.
+    QTabBar* bar = PageControl1->tabBar();
+    QFont font = bar->font();
+    while (bar->sizeHint().width() > PageControl1->width() && font.pointSize() > 6) {
+        font.setPointSize(font.pointSize() - 1);
+        bar->setFont(font);
+    }
+}
+
+void TfrmSettings::ConnectHandlers() {
+    connect(btnOk, &QPushButton::clicked, this, &TfrmSettings::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmSettings::btnCancelClick);
+    connect(btnBrowseForDataDir, &QPushButton::clicked, this,
+            &TfrmSettings::btnBrowseForDataDirClick);
+    connect(btnTriggerWav, &QPushButton::clicked, this, &TfrmSettings::btnTriggerWavClick);
+    connect(editCyclesPerSample, &QLineEdit::textChanged, this,
+            &TfrmSettings::editCyclesPerSampleChange);
+    // Only a preset the user picks changes the seconds box.
+    connect(cboDisplayWindow, &QComboBox::activated, this, &TfrmSettings::cboDisplayWindowChange);
+    connect(editDisplayWindowSec, &QLineEdit::textChanged, this,
+            &TfrmSettings::editDisplayWindowSecChange);
+    const std::pair<QLineEdit*, QLabel*> readouts[] = {
+        {editT1Samples, textT1Sec},     {editT2Samples, textT2Sec},
+        {editT3Samples, textT3Sec},     {editSlopeTimeSamples, txtSlopeSeconds},
+        {editDispTime, txtDispSeconds}, {editROCT1, textROCT1Sec},
+        {editROCT2, textROCT2Sec}};
+    for (const auto& [edit, readout] : readouts)
+        connect(edit, &QLineEdit::textChanged, this,
+                [this, edit = edit, readout = readout] { ShowSamplesAsSeconds(edit, readout); });
+}
+
+void TfrmSettings::Bind(const char* section, const char* key, QWidget* control) {
+    FBindings.insert(BindingName(section, key), control);
+}
+
+QWidget* TfrmSettings::BoundControl(const char* section, const char* key) const {
+    return FBindings.value(BindingName(section, key));
+}
+
+// --- loading -----------------------------------------------------------------------------
+
+void TfrmSettings::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Loading once: the dialog's own message boxes must not reset what the user typed.
+    if (!FActivated) {
+        FActivated = true;
+        FormActivate();
+    }
+}
+
+void TfrmSettings::FillPortList() {
+    QStringList ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ports << info.portName();
+    std::sort(ports.begin(), ports.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    const QString text = cboComPort->currentText();
+    cboComPort->clear();
+    cboComPort->addItems(ports);
+    cboComPort->setEditText(text);
+}
+
+void TfrmSettings::LoadKey(const TDialogKey& key) {
+    const QString text = QString::fromStdString(ReadIniString(key.Section, key.Key, key.Default));
+    QWidget* control = BoundControl(key.Section, key.Key);
+    switch (key.Kind) {
+    case TDialogKeyKind::Text:
+    case TDialogKeyKind::DisplayWindow:
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->setText(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(control))
+            combo->setEditText(text); // need not be one of the items
+        break;
+    case TDialogKeyKind::CheckedIfOne:
+        static_cast<QCheckBox*>(control)->setChecked(text == QLatin1String("1"));
+        break;
+    case TDialogKeyKind::CheckedUnlessZero:
+        static_cast<QCheckBox*>(control)->setChecked(text != QLatin1String("0"));
+        break;
+    }
+    if (key.Kind == TDialogKeyKind::DisplayWindow) {
+        // The stored text itself picks the preset; the default 50 s is none of them.
+        TFlagGuard updating(FUpdatingWindow);
+        SelectExactItem(cboDisplayWindow, text + QStringLiteral(" s"));
+    }
+}
+
+void TfrmSettings::FormActivate() {
+    FUpdatingWindow = false;
+    FillPortList();
+    const auto& keys = SettingsDialogKeys();
+    // Cycles per sample first: the read-outs that follow depend on it.
+    const auto cycles = std::find_if(keys.begin(), keys.end(), [](const TDialogKey& k) {
+        return std::string(k.Key) == "Cycles per sample";
+    });
+    LoadKey(*cycles);
+    for (auto key = keys.begin(); key != keys.end(); ++key)
+        if (key != cycles)
+            LoadKey(*key);
+    cboComPort->setEnabled(!FHost.PortIsOpen());
+    editCyclesPerSampleChange();
+}
+
+// --- read-outs and the display window ----------------------------------------------------
+
+void TfrmSettings::editCyclesPerSampleChange() {
+    FIntCyclesPerSample = DialogCyclesPerSample(editCyclesPerSample->text().toStdString());
+    ShowAllSampleReadouts();
+}
+
+void TfrmSettings::ShowAllSampleReadouts() {
+    ShowSamplesAsSeconds(editT1Samples, textT1Sec);
+    ShowSamplesAsSeconds(editT2Samples, textT2Sec);
+    ShowSamplesAsSeconds(editT3Samples, textT3Sec);
+    ShowSamplesAsSeconds(editSlopeTimeSamples, txtSlopeSeconds);
+    ShowSamplesAsSeconds(editDispTime, txtDispSeconds);
+    ShowSamplesAsSeconds(editROCT1, textROCT1Sec);
+    ShowSamplesAsSeconds(editROCT2, textROCT2Sec);
+}
+
+void TfrmSettings::ShowSamplesAsSeconds(QLineEdit* Edit, QLabel* ReadOut) {
+    // The pages are built one after the other; a read-out may not exist yet.
+    if (!Edit || !ReadOut)
+        return;
+    if (const auto text =
+            SamplesAsSecondsText(Edit->text().toStdString(), FIntCyclesPerSample, UserFormat()))
+        ReadOut->setText(QString::fromStdString(*text));
+}
+
+void TfrmSettings::cboDisplayWindowChange() {
+    if (FUpdatingWindow)
+        return;
+    TFlagGuard updating(FUpdatingWindow);
+    editDisplayWindowSec->setText(
+        QString::fromStdString(PresetSeconds(cboDisplayWindow->currentText().toStdString())));
+}
+
+void TfrmSettings::editDisplayWindowSecChange() {
+    if (FUpdatingWindow)
+        return;
+    TFlagGuard updating(FUpdatingWindow);
+    SelectExactItem(cboDisplayWindow, QString::fromStdString(DisplayWindowPresetText(
+                                          editDisplayWindowSec->text().toStdString())));
+}
+
+// --- confirming --------------------------------------------------------------------------
+
+void TfrmSettings::Warn(const QString& message) {
+    QMessageBox::warning(this, windowTitle(), message, QMessageBox::Ok);
+}
+
+QString TfrmSettings::KeyText(const TDialogKey& key, int32_t displaySeconds) const {
+    QWidget* control = BoundControl(key.Section, key.Key);
+    switch (key.Kind) {
+    case TDialogKeyKind::Text:
+        if (auto* combo = qobject_cast<QComboBox*>(control))
+            return combo->currentText();
+        return static_cast<QLineEdit*>(control)->text();
+    case TDialogKeyKind::DisplayWindow:
+        return QString::number(displaySeconds);
+    case TDialogKeyKind::CheckedIfOne:
+    case TDialogKeyKind::CheckedUnlessZero:
+        return static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("1")
+                                                             : QStringLiteral("0");
+    }
+    return {};
+}
+
+void TfrmSettings::btnOkClick() {
+    const TDialogEntries entries{
+        editDataDirectory->text().toStdString(), editT1Samples->text().toStdString(),
+        editT2Samples->text().toStdString(),     editT3Samples->text().toStdString(),
+        editShortAvg->text().toStdString(),      editDisplayWindowSec->text().toStdString()};
+    const TDialogCheck check = CheckDialogEntries(entries, DirectoryExists);
+    // The separator stays in the box whatever the later checks say.
+    editDataDirectory->setText(QString::fromStdString(check.DataDirectory));
+    if (!check.Message.empty()) {
+        Warn(QString::fromStdString(check.Message));
+        return;
+    }
+    try {
+        for (const TDialogKey& key : SettingsDialogKeys())
+            WriteIniString(key.Section, key.Key,
+                           KeyText(key, check.DisplayWindowSeconds).toStdString());
+    } catch (const std::exception& e) {
+        // The keys before the failed one are written; the monitor keeps what it has.
+        QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),
+                              QMessageBox::Ok);
+        return;
+    }
+    FHost.ApplySettings();
+    accept();
+}
+
+void TfrmSettings::btnCancelClick() {
+    reject();
+}
+
+// --- pickers -----------------------------------------------------------------------------
+
+void TfrmSettings::btnBrowseForDataDirClick() {
+    const QString folder = BrowseForFolder(QStringLiteral("Locate data directory"),
+                                           editDataDirectory->text(), true, this);
+    if (!folder.isEmpty())
+        editDataDirectory->setText(folder);
+}
+
+void TfrmSettings::btnTriggerWavClick() {
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QString(), QCoreApplication::applicationDirPath(),
+                                     QStringLiteral("WAV files (*.wav);;All files (*)"));
+    if (!fileName.isEmpty())
+        editTriggerWavFile->setText(fileName);
+}

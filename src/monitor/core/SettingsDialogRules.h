@@ -1,0 +1,64 @@
+#pragma once
+// What the settings dialog decides without a widget: the keys it edits (in the order it
+// writes them, with the text shown when a key is absent and how a check box reads it),
+// the sample-to-seconds read-outs, the display-window preset texts and the checks that
+// must pass before anything is written.
+#include "FormatSettings.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class TDialogKeyKind {
+    Text,              // shown and written as typed
+    DisplayWindow,     // shown as typed, written as the checked number of seconds
+    CheckedIfOne,      // a check box, checked when the text is exactly "1"
+    CheckedUnlessZero, // a check box, checked unless the text is exactly "0"
+};
+
+struct TDialogKey {
+    const char* Section;
+    const char* Key;
+    const char* Default; // shown when the key is absent
+    TDialogKeyKind Kind;
+};
+
+// Every key the dialog edits, in the order a confirmation writes them.
+const std::vector<TDialogKey>& SettingsDialogKeys();
+
+// Cycles per sample as the read-outs use it: 10 when the text is no integer or is 0 or less.
+int32_t DialogCyclesPerSample(const std::string& text);
+
+// The read-out of a sample box: its samples in seconds at cycles/60 s a sample, "0.##"
+// in the user's format, followed by " s" (18 samples at 10 cycles give "3 s"). Nothing
+// for an empty box, whose read-out keeps what it shows; a box holding no integer counts 0.
+std::optional<std::string> SamplesAsSecondsText(const std::string& samples, int32_t cycles,
+                                                const TFormatSettings& fs);
+
+// The preset matching a seconds box: its text trimmed, followed by " s" ("300" -> "300 s").
+std::string DisplayWindowPresetText(const std::string& seconds);
+// The seconds of a preset: its unit letter removed and blanks trimmed ("120 s" -> "120").
+std::string PresetSeconds(const std::string& preset);
+
+// The boxes the confirmation checks.
+struct TDialogEntries {
+    std::string DataDirectory;
+    std::string DeltaT1, DeltaT2, DeltaT3;
+    std::string ShortAvg;
+    std::string DisplayWindowSec;
+};
+
+struct TDialogCheck {
+    std::string DataDirectory;      // the box's text with the separator appended
+    std::string Message;            // the first refusal; empty when every check passed
+    int32_t DisplayWindowSeconds{}; // what "Display Window Seconds" is written as
+};
+
+// The four checks in order, stopping at the first refusal: the data directory (the
+// native separator appended first, whatever follows) must exist; the delta trigger's
+// T1 + T2 + T3 at most 200 samples; at most 20 samples for the median; a display window
+// of 10 to 3600 s (an empty or non-numeric box counts as 50).
+TDialogCheck CheckDialogEntries(const TDialogEntries& entries,
+                                const std::function<bool(const std::string&)>& directoryExists);

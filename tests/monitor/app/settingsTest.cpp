@@ -1,0 +1,463 @@
+// The settings dialog on the offscreen platform, against a real settings file.
+#include "settings.h"
+
+#include "IniFunctions.h"
+#include "ModalCloser.h"
+#include "SettingsDialogRules.h"
+#include "TempDir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+class TFakeHost : public TSettingsHost {
+public:
+    bool PortIsOpen() const override { return Open; }
+    void ApplySettings() override { ++Applied; }
+    bool Open = false;
+    int Applied = 0;
+};
+
+class TfrmSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetIniFileNameOverride(FIni); }
+    void TearDown() override { SetIniFileNameOverride(""); }
+
+    // Shows the dialog, which loads itself from the file.
+    void Open(TfrmSettings& dlg) {
+        dlg.show();
+        QApplication::processEvents();
+    }
+    // Entries that pass every check.
+    void MakeValid(TfrmSettings& dlg) { dlg.editDataDirectory->setText(FDirText); }
+    std::string FileText() const { return ReadWholeFile(FIni); }
+    static std::string Read(const char* section, const char* key) {
+        return ReadIniString(section, key, "<missing>");
+    }
+
+    TTempDir FDir;
+    std::string FIni = FDir.File("ondrix.ini");
+    QString FDirText = QString::fromStdString(FDir.Path().string()); // no trailing separator
+    TFakeHost FHost;
+    TModalCloser FModals;
+};
+
+QStringList ReadoutTexts(const TfrmSettings& d) {
+    return {d.textT1Sec->text(),       d.textT2Sec->text(),      d.textT3Sec->text(),
+            d.txtSlopeSeconds->text(), d.txtDispSeconds->text(), d.textROCT1Sec->text(),
+            d.textROCT2Sec->text()};
+}
+
+} // namespace
+
+TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    EXPECT_EQ(dlg.windowTitle(), "Ondrix Settings");
+    EXPECT_EQ(dlg.size(), QSize(490, 510));
+    EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()); // a fixed border
+    EXPECT_EQ(dlg.PageControl1->currentWidget(), dlg.TabGeneral);
+    EXPECT_TRUE(dlg.btnOk->isDefault());
+    const QStringList pages = {"General",        "Delta Trigger",    "Over/Under Freq",
+                               "VT ROC Trigger", "Voltage Triggers", "COMNAMES"};
+    ASSERT_EQ(dlg.PageControl1->count(), pages.size());
+    for (int i = 0; i < pages.size(); ++i)
+        EXPECT_EQ(dlg.PageControl1->tabText(i), pages[i]);
+
+    EXPECT_EQ(dlg.editScale->text(), "60"); // the dialog's own default
+    EXPECT_EQ(dlg.editDataDirectory->text(), "");
+    EXPECT_EQ(dlg.editDisplayWindowSec->text(), "50");
+    EXPECT_EQ(dlg.cboDisplayWindow->currentIndex(), -1);
+    EXPECT_EQ(dlg.cboComPort->currentText(), "COM1");
+    EXPECT_EQ(dlg.editCalibrationCounts->text(), "150000");
+    EXPECT_EQ(dlg.editVoltKFactor->text(), "6.83168");
+    EXPECT_EQ(dlg.editTriggerWavFile->text(), "trigger.wav");
+    EXPECT_EQ(dlg.editOverTriggerHz->text(), "60.050");
+    EXPECT_EQ(dlg.editdfdtHysteresis->text(), "0.0001");
+    EXPECT_EQ(dlg.editVoltMinSpan->text(), "20");
+    EXPECT_EQ(dlg.editDeviceName->text(), "Ondrix #1");
+    EXPECT_EQ(dlg.editCompany->text(), "ACME");
+    EXPECT_EQ(ReadoutTexts(dlg),
+              QStringList({"3 s", "8.5 s", "5 s", "4 s", "1 s", "3 s", "8.5 s"}));
+    const std::pair<QCheckBox*, bool> checks[] = {{dlg.chkAutoScale, false},
+                                                  {dlg.chkDontRecord, false},
+                                                  {dlg.chkUTC, true},
+                                                  {dlg.chkGoOnline, false},
+                                                  {dlg.chkPlayTriggerSound, true},
+                                                  {dlg.chkTriggerCompletedSound, true},
+                                                  {dlg.chkRememberWindowPosition, true},
+                                                  {dlg.chkShowVoltage, true}};
+    for (const auto& [box, checked] : checks)
+        EXPECT_EQ(box->isChecked(), checked) << box->text().toStdString();
+    EXPECT_FALSE(std::filesystem::exists(FIni));
+}
+
+TEST_F(TfrmSettingsTest, EachRefusalWarnsWritesNothingAndKeepsTheDialogOpen) {
+    struct {
+        const char* name;
+        std::function<void(TfrmSettings&)> enter;
+        const char* message;
+    } cases[] = {
+        {"no data directory", [](TfrmSettings& d) { d.editDataDirectory->clear(); },
+         "Data directory does not exist!"},
+        {"missing data directory",
+         [this](TfrmSettings& d) { d.editDataDirectory->setText(FDirText + "/absent"); },
+         "Data directory does not exist!"},
+        {"delta samples 100 + 80 + 21",
+         [](TfrmSettings& d) {
+             d.editT1Samples->setText("100");
+             d.editT2Samples->setText("80");
+             d.editT3Samples->setText("21");
+         },
+         "T1 + T2 + T3 cannot exceed 200 samples."},
+        {"median 21", [](TfrmSettings& d) { d.editShortAvg->setText("21"); },
+         "Median samples must be 20 or less."},
+        {"display window 3601", [](TfrmSettings& d) { d.editDisplayWindowSec->setText("3601"); },
+         "Display window must be between 10 and 3600 seconds."},
+        {"display window 9", [](TfrmSettings& d) { d.editDisplayWindowSec->setText("9"); },
+         "Display window must be between 10 and 3600 seconds."},
+    };
+    WriteIniString("Delta 1", "Threshold", "0.02");
+    const std::string before = FileText();
+    for (const auto& c : cases) {
+        TfrmSettings dlg(FHost);
+        Open(dlg);
+        MakeValid(dlg);
+        c.enter(dlg);
+        const int shown = FModals.Texts().size();
+        dlg.btnOk->click();
+        ASSERT_EQ(FModals.Texts().size(), shown + 1) << c.name;
+        EXPECT_EQ(FModals.Texts().last(), c.message) << c.name;
+        EXPECT_EQ(FileText(), before) << c.name;
+        EXPECT_EQ(FHost.Applied, 0) << c.name;
+        EXPECT_TRUE(dlg.isVisible()) << c.name;
+    }
+}
+
+TEST_F(TfrmSettingsTest, BoundaryEntriesPassAndAreStoredAsTyped) {
+    struct {
+        const char* name;
+        std::function<void(TfrmSettings&)> enter;
+        const char* section;
+        const char* key;
+        const char* stored;
+    } cases[] = {
+        {"delta samples 100 + 80 + 20",
+         [](TfrmSettings& d) {
+             d.editT1Samples->setText("100");
+             d.editT2Samples->setText("80");
+             d.editT3Samples->setText("20");
+         },
+         "Delta 1", "T3 Samples", "20"},
+        {"median 20", [](TfrmSettings& d) { d.editShortAvg->setText("20"); }, "General",
+         "Average Reading Samples", "20"},
+        {"median in letters", [](TfrmSettings& d) { d.editShortAvg->setText("ten"); }, "General",
+         "Average Reading Samples", "ten"},
+        {"display window 3600", [](TfrmSettings& d) { d.editDisplayWindowSec->setText("3600"); },
+         "General", "Display Window Seconds", "3600"},
+        {"display window 10", [](TfrmSettings& d) { d.editDisplayWindowSec->setText("10"); },
+         "General", "Display Window Seconds", "10"},
+        {"empty display window", [](TfrmSettings& d) { d.editDisplayWindowSec->clear(); },
+         "General", "Display Window Seconds", "50"},
+        {"display window in letters",
+         [](TfrmSettings& d) { d.editDisplayWindowSec->setText("long"); }, "General",
+         "Display Window Seconds", "50"},
+        {"port not in the list", [](TfrmSettings& d) { d.cboComPort->setEditText("/dev/pts/77"); },
+         "General", "Com port", "/dev/pts/77"},
+    };
+    for (const auto& c : cases) {
+        TfrmSettings dlg(FHost);
+        Open(dlg);
+        MakeValid(dlg);
+        c.enter(dlg);
+        const int applied = FHost.Applied;
+        dlg.btnOk->click();
+        EXPECT_TRUE(FModals.Texts().isEmpty()) << c.name;
+        EXPECT_EQ(FHost.Applied, applied + 1) << c.name;
+        EXPECT_FALSE(dlg.isVisible()) << c.name;
+        EXPECT_EQ(dlg.result(), QDialog::Accepted) << c.name;
+        EXPECT_EQ(Read(c.section, c.key), c.stored) << c.name;
+    }
+}
+
+TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    MakeValid(dlg);
+    dlg.btnOk->click();
+    ASSERT_EQ(FHost.Applied, 1);
+    // A new file holds the keys in the order they were written, each section where its
+    // first key was.
+    std::map<std::string, std::vector<std::string>> written;
+    std::vector<std::string> sections;
+    std::string section;
+    for (const std::string& line : ReadFileLines(FIni)) {
+        if (!line.empty() && line.front() == '[') {
+            section = line.substr(1, line.size() - 2);
+            sections.push_back(section);
+        } else if (const std::size_t eq = line.find('='); eq != std::string::npos) {
+            written[section].push_back(line.substr(0, eq));
+        }
+    }
+    std::map<std::string, std::vector<std::string>> expected;
+    std::vector<std::string> expectedSections;
+    for (const TDialogKey& key : SettingsDialogKeys()) {
+        if (expectedSections.empty() || expectedSections.back() != key.Section)
+            expectedSections.push_back(key.Section);
+        expected[key.Section].push_back(key.Key);
+    }
+    EXPECT_EQ(sections, expectedSections);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(SettingsDialogKeys().size(), 53u);
+    EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
+    EXPECT_EQ(Read("General", "Graph Scale"), "60");
+    EXPECT_EQ(Read("General", "Use UTC"), "1");
+    EXPECT_EQ(Read("General", "Recording Off"), "0");
+}
+
+TEST_F(TfrmSettingsTest, TheSeparatorIsAppendedAndKeptAfterARefusal) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    dlg.editDataDirectory->setText(FDirText);
+    dlg.editShortAvg->setText("21");
+    dlg.btnOk->click();
+    EXPECT_EQ(FModals.Texts(), QStringList{"Median samples must be 20 or less."});
+    EXPECT_EQ(dlg.editDataDirectory->text(), FDirText + "/");
+    dlg.editShortAvg->setText("20");
+    dlg.btnOk->click();
+    EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
+
+    // A folder that already ends in a separator keeps it as it is.
+    TfrmSettings again(FHost);
+    Open(again);
+    EXPECT_EQ(again.editDataDirectory->text(), FDirText + "/");
+    again.btnOk->click();
+    EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
+}
+
+TEST_F(TfrmSettingsTest, PresetAndSecondsBoxFollowEachOther) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    dlg.cboDisplayWindow->setCurrentIndex(2);
+    emit dlg.cboDisplayWindow->activated(2); // the user picks "120 s"
+    EXPECT_EQ(dlg.editDisplayWindowSec->text(), "120");
+    EXPECT_EQ(dlg.cboDisplayWindow->currentText(), "120 s"); // no bounce back
+    struct {
+        const char* typed;
+        int preset;
+    } cases[] = {{"600", 4}, {"45", -1}, {" 300 ", 3}, {"30", 0}, {"", -1}, {"3000", -1}};
+    for (const auto& c : cases) {
+        dlg.editDisplayWindowSec->setText(c.typed);
+        EXPECT_EQ(dlg.cboDisplayWindow->currentIndex(), c.preset) << c.typed;
+        EXPECT_EQ(dlg.editDisplayWindowSec->text(), c.typed); // typing is never overwritten
+    }
+
+    WriteIniString("General", "Display Window Seconds", "300");
+    TfrmSettings stored(FHost);
+    Open(stored);
+    EXPECT_EQ(stored.cboDisplayWindow->currentText(), "300 s");
+}
+
+TEST_F(TfrmSettingsTest, ReadoutsFollowTheCyclesPerSample) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    dlg.editCyclesPerSample->setText("6");
+    EXPECT_EQ(dlg.textT1Sec->text(), "1.8 s"); // 18 samples
+    EXPECT_EQ(dlg.txtSlopeSeconds->text(), "2.4 s");
+    dlg.editT2Samples->setText("7");
+    EXPECT_EQ(dlg.textT2Sec->text(), "0.7 s");
+    dlg.editROCT2->setText("1");
+    EXPECT_EQ(dlg.textROCT2Sec->text(), "0.1 s");
+    dlg.editROCT2->setText("x"); // no integer counts as 0
+    EXPECT_EQ(dlg.textROCT2Sec->text(), "0 s");
+    dlg.editROCT2->clear(); // an empty box leaves its read-out alone
+    EXPECT_EQ(dlg.textROCT2Sec->text(), "0 s");
+    for (const char* cycles : {"", "0", "-3", "ten"}) {
+        dlg.editCyclesPerSample->setText(cycles);
+        EXPECT_EQ(dlg.textT1Sec->text(), "3 s") << "cycles '" << cycles << "'";
+    }
+    dlg.editCyclesPerSample->setText("7");
+    EXPECT_EQ(dlg.textT3Sec->text(), "3.5 s");
+    EXPECT_EQ(dlg.txtDispSeconds->text(), "0.7 s");
+    dlg.editT1Samples->setText("1");
+    EXPECT_EQ(dlg.textT1Sec->text(), "0.12 s"); // 0.1166... to two decimals
+}
+
+TEST_F(TfrmSettingsTest, ThePortBoxIsDisabledWhileOnlineAndWrittenBackUnchanged) {
+    WriteIniString("General", "Com port", "/dev/ttyUSB3");
+    for (bool online : {true, false}) {
+        FHost.Open = online;
+        TfrmSettings dlg(FHost);
+        Open(dlg);
+        EXPECT_EQ(dlg.cboComPort->isEnabled(), !online);
+        EXPECT_EQ(dlg.cboComPort->currentText(), "/dev/ttyUSB3");
+        MakeValid(dlg);
+        dlg.btnOk->click();
+        EXPECT_EQ(Read("General", "Com port"), "/dev/ttyUSB3");
+    }
+}
+
+TEST_F(TfrmSettingsTest, CheckBoxesReadHandEditedValuesByTheirOwnRule) {
+    WriteIniString("General", "Graph AutoScale", "yes");          // automatic in the monitor
+    WriteIniString("General", "Remember Window Position", "yes"); // not remembered there
+    WriteIniString("General", "Use UTC", "");
+    WriteIniString("General", "Recording Off", "true");
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    EXPECT_FALSE(dlg.chkAutoScale->isChecked());
+    EXPECT_TRUE(dlg.chkRememberWindowPosition->isChecked());
+    EXPECT_TRUE(dlg.chkUTC->isChecked());
+    EXPECT_FALSE(dlg.chkDontRecord->isChecked());
+    MakeValid(dlg);
+    dlg.btnOk->click();
+    EXPECT_EQ(Read("General", "Graph AutoScale"), "0");
+    EXPECT_EQ(Read("General", "Remember Window Position"), "1");
+    EXPECT_EQ(Read("General", "Use UTC"), "1");
+    EXPECT_EQ(Read("General", "Recording Off"), "0");
+}
+
+TEST_F(TfrmSettingsTest, CancelEscapeAndTheCloseBoxWriteNothing) {
+    const std::pair<const char*, std::function<void(TfrmSettings&)>> ways[] = {
+        {"Cancel", [](TfrmSettings& d) { d.btnCancel->click(); }},
+        {"Esc", [](TfrmSettings& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+        {"close box", [](TfrmSettings& d) { d.close(); }},
+    };
+    WriteIniString("General", "Base Frequency", "60");
+    const std::string before = FileText();
+    for (const auto& [name, closeIt] : ways) {
+        TfrmSettings dlg(FHost);
+        Open(dlg);
+        MakeValid(dlg);
+        dlg.editBaseFreq->setText("50");
+        closeIt(dlg);
+        EXPECT_FALSE(dlg.isVisible()) << name;
+        EXPECT_EQ(dlg.result(), QDialog::Rejected) << name;
+        EXPECT_EQ(FileText(), before) << name;
+        EXPECT_EQ(FHost.Applied, 0) << name;
+    }
+}
+
+TEST_F(TfrmSettingsTest, AFailedWriteStopsAndKeepsTheDialogOpen) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    MakeValid(dlg);
+    // The settings file's folder is gone: the first write fails.
+    const std::string unwritable = FDir.File("gone/ondrix.ini");
+    SetIniFileNameOverride(unwritable);
+    dlg.btnOk->click();
+    ASSERT_EQ(FModals.Texts().size(), 1);
+    EXPECT_EQ(FModals.Texts().first().toStdString(), "Unable to write to " + unwritable);
+    EXPECT_EQ(FHost.Applied, 0);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(std::filesystem::exists(unwritable));
+}
+
+TEST_F(TfrmSettingsTest, TheFolderPickerStartsAtTheBoxAndReplacesItsText) {
+    std::filesystem::create_directory(FDir.Path() / "data");
+    const QString chosen = FDirText + "/data";
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    MakeValid(dlg);
+    FModals.ChooseFile(chosen);
+    dlg.btnBrowseForDataDir->click();
+    EXPECT_EQ(FModals.FileDialogs(), 1);
+    EXPECT_EQ(FModals.FileDialogTitle(), "Locate data directory");
+    EXPECT_EQ(FModals.FileDialogFolder(), FDirText);
+    EXPECT_EQ(dlg.editDataDirectory->text(), chosen);
+
+    FModals.ChooseFile({}); // cancelled: the box keeps its text
+    dlg.btnBrowseForDataDir->click();
+    EXPECT_EQ(dlg.editDataDirectory->text(), chosen);
+}
+
+TEST_F(TfrmSettingsTest, TheWavPickerStartsInTheProgramFolderWithTwoFilters) {
+    const std::string wav = FDir.File("alarm.wav");
+    WriteWholeFile(wav, "RIFF");
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    FModals.ChooseFile(QString::fromStdString(wav));
+    dlg.btnTriggerWav->click();
+    EXPECT_EQ(FModals.FileDialogFolder(),
+              QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    EXPECT_EQ(FModals.FileDialogFilters(), QStringList({"WAV files (*.wav)", "All files (*)"}));
+    EXPECT_EQ(dlg.editTriggerWavFile->text().toStdString(), wav);
+}
+
+TEST_F(TfrmSettingsTest, LabelsAreWholeAndNothingOverlaps) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    // Every page in turn, so each is laid out as the user sees it.
+    for (int page = 0; page < dlg.PageControl1->count(); ++page) {
+        dlg.PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        QWidget* p = dlg.PageControl1->widget(page);
+        // The page's own controls, and those inside its group boxes.
+        QList<QWidget*> parents{p};
+        for (QGroupBox* group : p->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly))
+            parents << group;
+        for (QWidget* parent : parents) {
+            const QList<QWidget*> kids = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+            for (QWidget* kid : kids) {
+                const std::string name =
+                    dlg.PageControl1->tabText(page).toStdString() + ": " +
+                    (qobject_cast<QLabel*>(kid) ? qobject_cast<QLabel*>(kid)->text().toStdString()
+                                                : kid->metaObject()->className());
+                EXPECT_TRUE(parent->rect().contains(kid->geometry())) << name;
+                if (auto* label = qobject_cast<QLabel*>(kid)) {
+                    EXPECT_GE(label->width(), label->sizeHint().width()) << name;
+                }
+                if (auto* check = qobject_cast<QCheckBox*>(kid)) {
+                    EXPECT_GE(check->width(), check->sizeHint().width()) << name;
+                }
+                for (QWidget* other : kids) {
+                    if (other != kid && !other->isHidden() && !kid->isHidden()) {
+                        EXPECT_FALSE(kid->geometry().intersects(other->geometry()))
+                            << name << " overlaps " << other->metaObject()->className();
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_LE(dlg.PageControl1->tabBar()->sizeHint().width(), dlg.PageControl1->width());
+}
+
+TEST_F(TfrmSettingsTest, AcceleratorLabelsMoveTheFocusToTheirControls) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    const std::pair<const char*, QWidget*> labels[] = {
+        {"Counts @ &60 Hz:", dlg.editCalibrationCounts},
+        {"Com &Port:", dlg.cboComPort},
+        {"&Base Frequency:", dlg.editBaseFreq},
+        {"Delta &trigger setting:", dlg.editTriggerThreshold},
+        {"Dela&y (ms):", dlg.editDeltaDelay},
+        {"&Hysteresis:", dlg.editHysteresis},
+        {"&Under trigger Hz:", dlg.editUnderTriggerHz},
+    };
+    for (const auto& [text, control] : labels) {
+        QLabel* found = nullptr;
+        for (QLabel* label : dlg.findChildren<QLabel*>())
+            if (label->text() == text)
+                found = label;
+        ASSERT_NE(found, nullptr) << text;
+        EXPECT_EQ(found->buddy(), control) << text;
+    }
+    EXPECT_EQ(dlg.btnBrowseForDataDir->text(), "Data &Directory...");
+    EXPECT_EQ(dlg.btnTriggerWav->text(), "Trigger &Wav file...");
+    EXPECT_EQ(dlg.btnOk->text(), "&Ok");
+    EXPECT_EQ(dlg.btnCancel->text(), "&Cancel");
+}

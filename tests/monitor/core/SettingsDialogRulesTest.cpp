@@ -1,0 +1,81 @@
+#include "SettingsDialogRules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TDialogEntries Valid() {
+    return {"/data", "18", "51", "30", "10", "50"};
+}
+
+bool Exists(const std::string& dir) {
+    return dir == "/data/";
+}
+
+} // namespace
+
+TEST(SettingsDialogRulesTest, ChecksRunInOrderAndTheFirstRefusalWins) {
+    struct {
+        const char* name;
+        TDialogEntries entries;
+        const char* message;
+    } cases[] = {
+        {"all refused", {"/nope", "100", "100", "1", "21", "5"}, "Data directory does not exist!"},
+        {"samples, median and window",
+         {"/data", "100", "100", "1", "21", "5"},
+         "T1 + T2 + T3 cannot exceed 200 samples."},
+        {"median and window",
+         {"/data", "1", "1", "1", "21", "5"},
+         "Median samples must be 20 or less."},
+        {"window",
+         {"/data", "1", "1", "1", "2", "5"},
+         "Display window must be between 10 and 3600 seconds."},
+        // Summed wide: two huge counts must not wrap round to a small sum.
+        {"huge samples",
+         {"/data", "2147483647", "2147483647", "2", "1", "50"},
+         "T1 + T2 + T3 cannot exceed 200 samples."},
+        {"negative samples pass", {"/data", "-500", "600", "100", "1", "50"}, ""},
+        {"letters count as 0", {"/data", "x", "y", "z", "many", "50"}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CheckDialogEntries(c.entries, Exists).Message, c.message) << c.name;
+}
+
+TEST(SettingsDialogRulesTest, TheDataDirectoryGetsTheSeparatorWhateverFollows) {
+    TDialogEntries e = Valid();
+    e.ShortAvg = "21";
+    const TDialogCheck refused = CheckDialogEntries(e, Exists);
+    EXPECT_EQ(refused.DataDirectory, "/data/");
+    EXPECT_FALSE(refused.Message.empty());
+    for (const char* kept : {"/data/", "C:\\data\\"}) {
+        e.DataDirectory = kept;
+        EXPECT_EQ(CheckDialogEntries(e, Exists).DataDirectory, kept);
+    }
+    e.DataDirectory = "";
+    EXPECT_EQ(CheckDialogEntries(e, Exists).DataDirectory, "");
+    EXPECT_EQ(CheckDialogEntries(e, Exists).Message, "Data directory does not exist!");
+}
+
+TEST(SettingsDialogRulesTest, DisplayWindowIsWrittenAsTheCheckedNumber) {
+    struct {
+        const char* typed;
+        int32_t seconds;
+    } cases[] = {{"10", 10}, {"3600", 3600}, {" 120", 120}, {"", 50}, {"abc", 50}, {"+60", 60}};
+    for (const auto& c : cases) {
+        TDialogEntries e = Valid();
+        e.DisplayWindowSec = c.typed;
+        const TDialogCheck check = CheckDialogEntries(e, Exists);
+        EXPECT_TRUE(check.Message.empty()) << c.typed;
+        EXPECT_EQ(check.DisplayWindowSeconds, c.seconds) << c.typed;
+    }
+}
+
+TEST(SettingsDialogRulesTest, ReadoutsUseTheUsersDecimalSeparator) {
+    TFormatSettings comma;
+    comma.DecimalSeparator = ",";
+    EXPECT_EQ(SamplesAsSecondsText("51", 10, comma), "8,5 s");
+    EXPECT_EQ(SamplesAsSecondsText("51", 10, TFormatSettings{}), "8.5 s");
+    EXPECT_EQ(SamplesAsSecondsText("", 10, comma), std::nullopt);
+    EXPECT_EQ(DisplayWindowPresetText(" 300 "), "300 s");
+    EXPECT_EQ(PresetSeconds("120 s"), "120");
+}
