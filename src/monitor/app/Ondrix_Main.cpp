@@ -456,8 +456,7 @@ bool TfrmMain::PortIsOpen() const {
 }
 
 void TfrmMain::ApplySettings() {
-    FCore->ApplySettings();
-    FLink->ApplyPortSettings();
+    FAssembly->ApplySettings();
 }
 
 void TfrmMain::mnuFileExitClick() {
