@@ -30,10 +30,12 @@ fail() {
 
 # Xvfb picks a free display itself and says which; on a machine where others start
 # displays too, a display that does not answer is given up and another one started.
+# -noreset: the server must not restart when our probe disconnects, or the next client
+# finds no display.
 display=""
 for attempt in 1 2 3; do
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb=$!
     pids+=($xvfb)
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
