@@ -14,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -460,4 +461,46 @@ TEST_F(TfrmSettingsTest, AcceleratorLabelsMoveTheFocusToTheirControls) {
     EXPECT_EQ(dlg.btnTriggerWav->text(), "Trigger &Wav file...");
     EXPECT_EQ(dlg.btnOk->text(), "&Ok");
     EXPECT_EQ(dlg.btnCancel->text(), "&Cancel");
+}
+
+TEST_F(TfrmSettingsTest, TabGoesThroughEachPageInRowOrderAndSkipsTheMemos) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    const QList<QWidget*> general = {dlg.editCalibrationCounts,
+                                     dlg.cboComPort,
+                                     dlg.editBaseFreq,
+                                     dlg.editScale,
+                                     dlg.editShortAvg,
+                                     dlg.editCyclesPerSample,
+                                     dlg.editVoltKFactor,
+                                     dlg.cboDisplayWindow,
+                                     dlg.editDisplayWindowSec,
+                                     dlg.chkAutoScale,
+                                     dlg.chkDontRecord,
+                                     dlg.chkUTC,
+                                     dlg.chkGoOnline,
+                                     dlg.chkPlayTriggerSound,
+                                     dlg.chkTriggerCompletedSound,
+                                     dlg.chkRememberWindowPosition,
+                                     dlg.btnBrowseForDataDir,
+                                     dlg.editDataDirectory,
+                                     dlg.btnTriggerWav,
+                                     dlg.editTriggerWavFile};
+    const QList<QWidget*> delta = {
+        dlg.editTriggerThreshold, dlg.editDeltaMinSlope, dlg.editT1Samples, dlg.editT2Samples,
+        dlg.editT3Samples,        dlg.editHysteresis,    dlg.editDeltaDelay};
+    for (const QList<QWidget*>& rows : {general, delta}) {
+        // The focus chain from the first control, keeping only the page's own controls.
+        QList<QWidget*> chain;
+        QWidget* w = rows.first();
+        do {
+            if (rows.contains(w) && !chain.contains(w))
+                chain << w;
+            w = w->nextInFocusChain();
+        } while (w != rows.first());
+        EXPECT_EQ(chain, rows);
+    }
+    for (QWidget* memo : {static_cast<QWidget*>(dlg.Memo1), static_cast<QWidget*>(dlg.Memo2),
+                          static_cast<QWidget*>(dlg.Memo3)})
+        EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
 }
