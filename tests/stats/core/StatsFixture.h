@@ -1,10 +1,10 @@
 #pragma once
 // A settings file, a data directory and a stats directory in a fresh temporary folder,
-// and a view that keeps every message.
+// and a view that keeps every message, label and error.
 #include "DateTime.h"
 #include "IniFunctions.h"
+#include "SchedulerView.h"
 #include "StatsPaths.h"
-#include "StatsView.h"
 #include "TempDir.h"
 #include <algorithm>
 #include <filesystem>
@@ -12,10 +12,16 @@
 #include <string>
 #include <vector>
 
-class TRecordingView : public TStatsView {
+class TRecordingView : public TSchedulerView {
 public:
     void AddMessage(const std::string& text) override { Messages.push_back(text); }
     void ShowStatus(const std::string& text) override { Statuses.push_back(text); }
+    void ShowRunLabels(const std::string& nextRun, const std::string& lastRun) override {
+        NextRun = nextRun;
+        LastRun = lastRun;
+    }
+    void ShowCheckTime(const std::string& text) override { CheckTime = text; }
+    void ReportError(const std::string& text) override { Errors.push_back(text); }
     bool Has(const std::string& text) const {
         return std::find(Messages.begin(), Messages.end(), text) != Messages.end();
     }
@@ -26,6 +32,10 @@ public:
 
     std::vector<std::string> Messages;
     std::vector<std::string> Statuses;
+    std::string NextRun = "--:--";
+    std::string LastRun = "(never)";
+    std::string CheckTime;
+    std::vector<std::string> Errors;
 };
 
 class StatsFixture : public ::testing::Test {

@@ -1,0 +1,77 @@
+#include "StatsScheduler.h"
+#include "Clock.h"
+#include "DateTimeFormat.h"
+#include "DayProcessor.h"
+#include "FormatSettings.h"
+#include "IniFunctions.h"
+#include "ManualRuns.h"
+#include "RunTime.h"
+#include "SchedulerView.h"
+#include "StatsPaths.h"
+#include <cmath>
+#include <exception>
+
+namespace {
+
+TDateTime RunTimeOn(TDateTime today) {
+    const TRunTime runTime = StoredRunTime();
+    return today + (runTime.Hour * 60 + runTime.Minute) / 1440.0;
+}
+
+// Compared in whole milliseconds: the check at exactly the run time is due.
+bool NotBefore(TDateTime a, TDateTime b) {
+    return std::llround(a * MsPerDay) >= std::llround(b * MsPerDay);
+}
+
+std::string LastRunDate(const std::string& def) {
+    return ReadIniString("Stats", "last run date", def);
+}
+
+} // namespace
+
+TDateTime TStatsScheduler::GetScheduledRunTime() const {
+    return RunTimeOn(std::floor(Clock().NowUTC()));
+}
+
+void TStatsScheduler::UpdateRunLabels() {
+    FView.ShowRunLabels(FormatDateTime("hh:nn", GetScheduledRunTime(), UserFormat()) + " UTC",
+                        LastRunDate("(never)"));
+}
+
+void TStatsScheduler::StartUp() {
+    UpdateRunLabels();
+    FView.AddMessage("Ondrix Stats started. Scheduled run at " + StoredRunTimeText() + " UTC.");
+}
+
+void TStatsScheduler::Timer1Timer() {
+    const TDateTime now = Clock().NowUTC();
+    const TDateTime today = std::floor(now);
+    const TDateTime runAt = RunTimeOn(today);
+    const std::string todayText = DateText(today);
+    const TDateTime yesterday = today - 1;
+
+    FView.ShowCheckTime("Checked at " + FormatDateTime("hh:nn:ss", now, UserFormat()) + " UTC");
+    UpdateRunLabels();
+    if (LastRunDate("") == todayText || !NotBefore(now, runAt))
+        return;
+    if (FFailedOn == todayText || FProcessor.IsBusy())
+        return;
+
+    FView.AddMessage("Scheduled run starting for " + DateText(yesterday) + "...");
+    try {
+        if (!FProcessor.ProcessDay(yesterday))
+            return;
+        WriteIniString("Stats", "last run date", todayText);
+    } catch (const std::exception& e) {
+        // Marked before the report: a message box lets the next check run meanwhile.
+        FFailedOn = todayText;
+        FView.ReportError("The scheduled run for " + DateText(yesterday) +
+                          " stopped with an error: " + e.what() +
+                          "\nIt is not tried again automatically; process that day by hand "
+                          "once the cause is fixed.");
+        return;
+    }
+    UpdateRunLabels();
+    FView.AddMessage("Scheduled run complete.");
+    FView.AddMessage(RunSeparatorLine);
+}

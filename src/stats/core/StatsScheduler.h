@@ -1,0 +1,37 @@
+#pragma once
+// The daily scheduler: once a minute it compares the UTC clock with the run time and the
+// "last run date", and processes yesterday's UTC day when a run is due. Time comes from
+// the replaceable clock, so tests move it by hand instead of waiting.
+#include "DateTime.h"
+#include <string>
+
+class TDayProcessor;
+class TSchedulerView;
+
+class TStatsScheduler {
+public:
+    static constexpr int CheckIntervalMs = 60000;
+
+    TStatsScheduler(TDayProcessor& processor, TSchedulerView& view)
+        : FProcessor(processor), FView(view) {}
+
+    // Today's UTC date at the stored run time (00:05 when the stored text is no run time).
+    TDateTime GetScheduledRunTime() const;
+    void UpdateRunLabels();
+    // At the first activation: the run labels and "Ondrix Stats started. Scheduled run at
+    // <stored text> UTC.". The caller then checks every CheckIntervalMs.
+    void StartUp();
+
+    // One check. A run is due when "last run date" is not today's UTC date and the run time
+    // has come. It processes yesterday and, when that succeeds, records today as "last run
+    // date". A day without files is tried again at the next check. A run that ends with an
+    // error (an output file or the settings file cannot be written) is reported once and
+    // not tried again that UTC day, so a stats row is never appended twice. No run starts
+    // while another day is being processed; the next check tries again.
+    void Timer1Timer();
+
+private:
+    TDayProcessor& FProcessor;
+    TSchedulerView& FView;
+    std::string FFailedOn; // UTC date on which a scheduled run ended with an error
+};
