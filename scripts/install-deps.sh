@@ -11,6 +11,8 @@ packages=(
     qt6-base-dev libqt6opengl6-dev libgl1-mesa-dev
     qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
     xvfb xauth socat imagemagick
+    # screenshots of the windows under a real window manager
+    openbox xdotool
     # the formatting check of .ci/run
     clang-format git
     # the installed tree: manual pages, and the validators of the install test

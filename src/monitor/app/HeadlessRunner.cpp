@@ -7,34 +7,20 @@
 #include "QtWaiter.h"
 #include "SimulatedTime.h"
 #include "StderrMonitorView.h"
+#include "StopSignals.h"
 #include "UnixSignalNotifier.h"
 #include "WriteLog.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <atomic>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
 
 namespace {
 
-std::atomic<bool> GStopRequested{false};
 constexpr int ReconnectIntervalMs = TMonitorCore::WatchDogTimerMs;
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void OnStopSignal(int) {
-    THeadlessRunner::RequestStop();
-}
-
-void InstallStopSignals() {
-    struct sigaction sa {};
-    sa.sa_handler = OnStopSignal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-}
 
 // No sound without a window: a monitor running as a service has no one to hear it.
 class TSilentSoundPlayer : public TSoundPlayer {
@@ -78,10 +64,10 @@ void ReloadSettings(TMonitorAssembly& monitor, const TQtSerialPort& port) {
 } // namespace
 
 void THeadlessRunner::RequestStop() {
-    GStopRequested = true;
+    ::RequestStop();
 }
 bool THeadlessRunner::StopRequested() {
-    return GStopRequested;
+    return ::StopRequested();
 }
 
 int THeadlessRunner::Run() {

@@ -2,6 +2,7 @@
 // user's number and time separators from the system locale, then runs the window or,
 // with --headless, the same monitor without one.
 #include "FormatSettings.h"
+#include "HasDisplay.h"
 #include "HeadlessRunner.h"
 #include "IniFunctions.h"
 #include "LocaleFormat.h"
@@ -12,7 +13,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -23,22 +23,6 @@ std::string ProgramPath(const char* argv0) {
     std::error_code ec;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
     return ec ? std::string(argv0) : self.string();
-}
-
-// Platform (Linux): X11 and Wayland sessions name their display in the environment; without one
-// (and without a chosen Qt platform such as offscreen) Qt would abort with a message that
-// does not say what to do.
-bool HasDisplay() {
-#if defined(__linux__)
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-        const char* value = std::getenv(name);
-        if (value && *value)
-            return true;
-    }
-    return false;
-#else
-    return true; // Windows and macOS always have their own display
-#endif
 }
 } // namespace
 

@@ -1,13 +1,21 @@
 #include "ConsoleView.h"
-#include "Clock.h"
-#include "DateTimeFormat.h"
-#include "FormatSettings.h"
+#include "MessageStamp.h"
 #include <cstdio>
 
+namespace {
+void WriteLine(std::FILE* stream, const std::string& text) {
+    const std::string line = StampedMessage(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stream);
+    // Whoever watches a long range run, or the journal, sees each line as it comes.
+    std::fflush(stream);
+}
+} // namespace
+
 void TConsoleView::AddMessage(const std::string& text) {
-    const std::string line =
-        FormatDateTime("hh:nn:ss", Clock().NowLocal(), UserFormat()) + " - " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    // Whoever watches a long range run sees each line as it comes.
+    WriteLine(stdout, text);
+}
+
+void TConsoleView::ReportError(const std::string& text) {
     std::fflush(stdout);
+    WriteLine(stderr, "[Error] " + text);
 }

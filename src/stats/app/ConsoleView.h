@@ -1,9 +1,13 @@
 #pragma once
 // The message memo on standard output, for runs without a window: each line carries the
-// memo's local "hh:nn:ss - " prefix.
-#include "StatsView.h"
+// memo's local "hh:nn:ss - " prefix. Errors of the scheduler go to standard error with the
+// same prefix; the window's labels and status bar have no counterpart here.
+#include "SchedulerView.h"
 
-class TConsoleView : public TStatsView {
+class TConsoleView : public TSchedulerView {
 public:
     void AddMessage(const std::string& text) override;
+    void ShowRunLabels(const std::string&, const std::string&) override {}
+    void ShowCheckTime(const std::string&) override {}
+    void ReportError(const std::string& text) override;
 };

@@ -1,9 +1,23 @@
-// ondrix-stats: the daily statistics of the monitor's hourly files.
+// ondrix-stats: the daily statistics of the monitor's hourly files. Without an option it
+// opens its window; --headless runs the window's scheduler without one; the --process-*
+// options process days on the command line and end.
 #include "ConsoleView.h"
 #include "DayProcessor.h"
+#include "FormatSettings.h"
+#include "HasDisplay.h"
+#include "HeadlessScheduler.h"
 #include "IniFunctions.h"
+#include "InstanceLock.h"
+#include "LocaleFormat.h"
 #include "ManualRuns.h"
 #include "StatsCommandLine.h"
+#include "uFrmStatsMain.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLocale>
+#include <QMessageBox>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -42,6 +56,7 @@ int RunCommandLine(const TStatsCommandLine& cmd) {
             return r.Failed == 0 ? ExitAllProcessed : ExitNothingToWrite;
         }
         case TStatsRunMode::Window:
+        case TStatsRunMode::Headless:
             break;
         }
     } catch (const std::exception& e) {
@@ -51,6 +66,39 @@ int RunCommandLine(const TStatsCommandLine& cmd) {
         return ExitError;
     }
     return ExitError;
+}
+
+int RunHeadless(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Ondrix Stats"));
+    SetUserFormat(UserFormatFromLocale(QLocale::system()));
+    TInstanceLock lock;
+    if (!lock.Acquire(GetIniFileName())) {
+        PrintError(lock.Error());
+        return ExitError;
+    }
+    return THeadlessScheduler().Run();
+}
+
+int RunWindow(int argc, char** argv) {
+    if (!HasDisplay()) {
+        PrintError("there is no display to show the window on (DISPLAY is not set);\n"
+                   "use --headless to run the daily scheduler without a window.");
+        return ExitError;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Ondrix Stats"));
+    SetUserFormat(UserFormatFromLocale(QLocale::system()));
+    TInstanceLock lock;
+    if (!lock.Acquire(GetIniFileName())) {
+        PrintError(lock.Error());
+        QMessageBox::warning(nullptr, QStringLiteral("Ondrix Stats"),
+                             QString::fromStdString(lock.Error()));
+        return ExitError;
+    }
+    TfrmStatsMain frmStatsMain;
+    frmStatsMain.show();
+    return QApplication::exec();
 }
 
 } // namespace
@@ -71,10 +119,12 @@ int main(int argc, char** argv) {
     if (!cmd.IniPath.empty())
         SetIniFileNameOverride(cmd.IniPath);
 
-    if (cmd.Mode == TStatsRunMode::Window) {
-        // The window is not part of this build yet.
-        std::fputs(StatsUsage().c_str(), stderr);
-        return ExitError;
+    switch (cmd.Mode) {
+    case TStatsRunMode::Window:
+        return RunWindow(argc, argv);
+    case TStatsRunMode::Headless:
+        return RunHeadless(argc, argv);
+    default:
+        return RunCommandLine(cmd);
     }
-    return RunCommandLine(cmd);
 }

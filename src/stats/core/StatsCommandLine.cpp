@@ -44,7 +44,8 @@ TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
     bool processOptionSeen = false;
     const auto takeMode = [&](TStatsRunMode mode, const std::string& option) {
         if (processOptionSeen) {
-            cmd.Error = option + ": only one --process-* option may be given.";
+            cmd.Error =
+                option + ": only one of --headless and the --process-* options may be given.";
             return false;
         }
         processOptionSeen = true;
@@ -60,6 +61,8 @@ TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
                 cmd.Error = "--ini needs the path of a settings file.";
             else
                 cmd.IniPath = args[++i];
+        } else if (a == "--headless") {
+            takeMode(TStatsRunMode::Headless, a);
         } else if (a == "--process-day") {
             if (takeMode(TStatsRunMode::Day, a))
                 TakeDate(args, i, a, cmd.First, cmd.Error);
@@ -79,18 +82,22 @@ TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string StatsUsage() {
-    return "Usage: ondrix-stats [--ini PATH] [--process-day YYYY-MM-DD | --process-yesterday |\n"
-           "                    --process-range START END]\n"
+    return "Usage: ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD |\n"
+           "                    --process-yesterday | --process-range START END]\n"
            "\n"
-           "Makes the daily statistics of the monitor's hourly files.\n"
+           "Makes the daily statistics of the monitor's hourly files. Without an option it\n"
+           "opens its window, which processes yesterday (UTC) every day at the run time.\n"
            "\n"
            "  --ini PATH                 use this settings file instead of the one beside\n"
            "                             the program\n"
+           "  --headless                 the daily scheduler without a window, until SIGINT\n"
+           "                             or SIGTERM; only one scheduler per settings file\n"
            "  --process-day YYYY-MM-DD   process that day (UTC)\n"
            "  --process-yesterday        process yesterday by the UTC clock\n"
            "  --process-range START END  process every day from START to END, both included\n"
            "  --help                     show this text\n"
            "\n"
            "Messages go to standard output, errors to standard error.\n"
-           "Exit status: 0 every day processed, 1 a day had nothing to write, 2 an error.\n";
+           "Exit status of --process-*: 0 every day processed, 1 a day had nothing to write,\n"
+           "2 an error.\n";
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The statistics program's command line:
-//   ondrix-stats [--ini PATH] [--process-day YYYY-MM-DD | --process-yesterday |
+//   ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD | --process-yesterday |
 //                              --process-range START END] [--help]
 #include "DateTime.h"
 #include <string>
 #include <vector>
 
-enum class TStatsRunMode { Window, Day, Yesterday, Range };
+enum class TStatsRunMode { Window, Headless, Day, Yesterday, Range };
 
 struct TStatsCommandLine {
     bool Help = false;

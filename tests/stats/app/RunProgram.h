@@ -1,7 +1,9 @@
 #pragma once
 // Runs a program to its end with its standard output and error caught.
 #include "TempDir.h"
+#include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,3 +41,24 @@ inline TProgramRun RunProgram(const std::string& program, const std::vector<std:
     run.Err = ReadWholeFile(errPath);
     return run;
 }
+
+// The environment of a machine without a display, for the programs started meanwhile.
+class TNoDisplay {
+public:
+    TNoDisplay() {
+        for (const char* name : Names) {
+            const char* value = std::getenv(name);
+            FSaved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+    }
+    ~TNoDisplay() {
+        for (const auto& [name, value] : FSaved)
+            if (value)
+                ::setenv(name, value->c_str(), 1);
+    }
+
+private:
+    static constexpr const char* Names[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    std::vector<std::pair<const char*, std::optional<std::string>>> FSaved;
+};

@@ -4,8 +4,10 @@
 #include "TempDir.h"
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -73,9 +75,14 @@ TEST_F(StatsProgram, HelpAndUsage) {
     EXPECT_EQ(help.ExitStatus, 0);
     EXPECT_EQ(help.Out.rfind("Usage: ondrix-stats", 0), 0u) << help.Out;
 
-    const TProgramRun nothing = Run({});
+    // Without an option the window opens; without a display there is none to open.
+    TProgramRun nothing;
+    {
+        TNoDisplay noDisplay;
+        nothing = Run({});
+    }
     EXPECT_EQ(nothing.ExitStatus, 2);
-    EXPECT_NE(nothing.Err.find("Usage: ondrix-stats"), std::string::npos);
+    EXPECT_NE(nothing.Err.find("use --headless"), std::string::npos) << nothing.Err;
     EXPECT_EQ(nothing.Out, "");
 
     for (const auto& args :
