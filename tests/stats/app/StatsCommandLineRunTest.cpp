@@ -98,7 +98,11 @@ TEST_F(StatsProgram, HelpAndUsage) {
 
 TEST_F(StatsProgram, ProcessesADay) {
     WriteDay("260420");
-    const TProgramRun run = Run({"--process-day", "2026-04-20"});
+    TProgramRun run;
+    {
+        TNoDisplay noDisplay; // a server: the command line needs no display
+        run = Run({"--process-day", "2026-04-20"});
+    }
     EXPECT_EQ(run.ExitStatus, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     const auto messages = Messages(run.Out);
