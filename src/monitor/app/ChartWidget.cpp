@@ -2,11 +2,9 @@
 
 #include "AxisScale.h"
 #include "ChartLayout.h"
-#include "MinMaxDecimation.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPolygonF>
 
 #include <algorithm>
 
@@ -42,23 +40,9 @@ void DrawAxis(QPainter& p, const TAxisLayout& axis) {
 
 void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRange,
                 const TAxisRange& yRange, const QRect& plot) {
-    const auto columns = DecimateMinMax(series.X().data(), series.Y().data(), series.Count(),
-                                        xRange.Min, xRange.Max, plot.width());
-    if (columns.empty())
+    const QPolygonF line = SeriesLine(series, xRange, yRange, plot);
+    if (line.isEmpty())
         return;
-    QPolygonF line;
-    line.reserve(static_cast<qsizetype>(columns.size() * 4));
-    for (const TPixelColumn& c : columns) {
-        const double x = plot.left() + c.Column + 0.5;
-        line << QPointF(x, ValueToPixel(c.First, yRange, plot));
-        const double low = ValueToPixel(c.Min, yRange, plot);
-        const double high = ValueToPixel(c.Max, yRange, plot);
-        if (c.MinFirst)
-            line << QPointF(x, low) << QPointF(x, high);
-        else
-            line << QPointF(x, high) << QPointF(x, low);
-        line << QPointF(x, ValueToPixel(c.Last, yRange, plot));
-    }
     p.setPen(QPen(series.Color(), 1));
     p.drawPolyline(line);
 }
@@ -66,7 +50,7 @@ void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRang
 } // namespace
 
 TChartWidget::TChartWidget(QWidget* parent)
-    : QWidget(parent), FSeries1(SteelBlue), FSeries2(Qt::red) {
+    : QWidget(parent), FSeries1(SteelBlue, FColumns, false), FSeries2(Qt::red, FColumns, true) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     // The design's axes until the settings are applied: a fixed 59.94 .. 60.06 Hz, no
     // voltage axis.
@@ -86,34 +70,31 @@ void TChartWidget::ConfigureAxes(const TChartAxisSettings& axes) {
         FLeftAxis.SetAutomatic(true);
     else
         FLeftAxis.SetMinMax(axes.FreqMin, axes.FreqMax);
-    DataChanged();
+    // New settings come with new histories: the next redraw starts the columns afresh.
+    FColumns.Invalidate();
+    FollowData();
+    update();
 }
 
 void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
                                int displayWindowSeconds, bool showVoltage, float voltMinAxisSpan) {
     const TDateTime start = now - displayWindowSeconds / SecondsPerDay;
-    FSeries1.Clear();
-    FSeries2.Clear();
-    const std::size_t size =
-        std::min({histories.Times.Size(), histories.Freq.Size(), histories.Volt.Size()});
-    FSeries1.Reserve(size);
-    if (showVoltage)
-        FSeries2.Reserve(size);
-    for (std::size_t i = size; i-- > 0;) {
-        const double t = histories.Times[i];
-        if (t == 0)
-            continue;
-        FSeries1.Add(t, histories.Freq[i]);
-        if (showVoltage)
-            FSeries2.Add(t, histories.Volt[i]);
-    }
     FBottomAxis.SetMinMax(start, now);
-    DataChanged();
+    // The plot's width depends on the widest value label, and the labels follow the data:
+    // the columns are brought up to date on the width they have, and rebuilt on a new one
+    // in the rare case that the new data or a resize changed it.
+    const int width = FColumns.Grid().Width > 0 ? FColumns.Grid().Width : PlotWidth();
+    FColumns.Update(histories, start, displayWindowSeconds, width, showVoltage);
+    FollowData();
     // An empty series has no range to widen: fixing the axis around 0 V would keep every
     // later voltage off the chart until the settings are applied again.
     if (showVoltage && FSeries2.Count() > 0 &&
         voltMinAxisSpan > FRightAxis.Maximum() - FRightAxis.Minimum())
         ApplyVoltAxisMinSpan(voltMinAxisSpan);
+    const int plotWidth = PlotWidth();
+    if (plotWidth != width)
+        FColumns.Update(histories, start, displayWindowSeconds, plotWidth, showVoltage);
+    update();
 }
 
 void TChartWidget::ApplyVoltAxisMinSpan(float voltMinAxisSpan) {
@@ -122,13 +103,20 @@ void TChartWidget::ApplyVoltAxisMinSpan(float voltMinAxisSpan) {
     update();
 }
 
-void TChartWidget::DataChanged() {
+void TChartWidget::FollowData() {
     double min, max;
     if (FSeries1.YRange(min, max))
         FLeftAxis.SetDataRange(min, max);
     if (FSeries2.YRange(min, max))
         FRightAxis.SetDataRange(min, max);
-    update();
+}
+
+TChartLayout TChartWidget::Layout(const QRect& rect) const {
+    return ChartLayout(rect, FLeftAxis, FRightAxis, FBottomAxis, MetricsOf(font()));
+}
+
+int TChartWidget::PlotWidth() const {
+    return Layout(rect()).Plot.width();
 }
 
 void TChartWidget::paintEvent(QPaintEvent*) {
@@ -137,7 +125,7 @@ void TChartWidget::paintEvent(QPaintEvent*) {
 }
 
 void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
-    const TChartLayout l = ChartLayout(rect, FLeftAxis, FRightAxis, FBottomAxis, MetricsOf(font()));
+    const TChartLayout l = Layout(rect);
     p.save();
     p.setFont(font());
     p.fillRect(rect, Qt::white);

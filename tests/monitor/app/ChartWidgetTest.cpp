@@ -37,8 +37,13 @@ int CountPixels(const QImage& image, QColor colour) {
     return n;
 }
 
-QImage Render(const TChartWidget& chart, QSize size = {615, 300}) {
-    QImage image(size, QImage::Format_RGB32);
+// The chart at the size of an 800 x 600 window's.
+struct TChart : TChartWidget {
+    TChart() { resize(615, 300); }
+};
+
+QImage Render(const TChartWidget& chart) {
+    QImage image(chart.size(), QImage::Format_RGB32);
     QPainter p(&image);
     chart.Paint(p, image.rect());
     return image;
@@ -56,7 +61,7 @@ TChartAxisSettings Axes(bool showVoltage, bool autoFreq) {
 } // namespace
 
 TEST(ChartWidgetTest, ConfigureAxesFollowsTheVoltageAndScaleSettings) {
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(true, false));
     EXPECT_TRUE(chart.RightAxis().Visible());
     EXPECT_TRUE(chart.RightAxis().Automatic());
@@ -77,17 +82,21 @@ TEST(ChartWidgetTest, RedrawAddsFilledEntriesOldestFirstOverTheDisplayWindow) {
     THistories h(300, 120, 60.0f, 120.0f);
     h.Freq[0] = 60.01f;   // newest
     h.Freq[119] = 59.99f; // oldest filled entry
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(true, true));
     chart.RedrawChart(h.View(), Now, 50, true, 20);
 
     ASSERT_EQ(chart.Series1().Count(), 120u);
     ASSERT_EQ(chart.Series2().Count(), 120u);
-    EXPECT_FLOAT_EQ(static_cast<float>(chart.Series1().Y().front()), 59.99f);
-    EXPECT_FLOAT_EQ(static_cast<float>(chart.Series1().Y().back()), 60.01f);
-    EXPECT_DOUBLE_EQ(chart.Series1().X().back(), Now);
-    for (std::size_t i = 1; i < chart.Series1().Count(); ++i)
-        EXPECT_LT(chart.Series1().X()[i - 1], chart.Series1().X()[i]);
+    // The empty entries come first, as one run that is not drawn; then the readings.
+    const auto& columns = chart.Columns().Columns();
+    ASSERT_TRUE(columns.front().Empty);
+    EXPECT_EQ(columns.front().Count, 180u);
+    EXPECT_FLOAT_EQ(columns[1].Freq.First, 59.99f);
+    EXPECT_FLOAT_EQ(columns.back().Freq.Last, 60.01f);
+    EXPECT_EQ(columns.back().Index, chart.Columns().Grid().ColumnOf(Now));
+    for (std::size_t i = 2; i < columns.size(); ++i)
+        EXPECT_LT(columns[i - 1].Index, columns[i].Index);
     EXPECT_DOUBLE_EQ(chart.BottomAxis().Maximum(), Now);
     EXPECT_NEAR((chart.BottomAxis().Maximum() - chart.BottomAxis().Minimum()) * SecondsPerDay, 50,
                 1e-6);
@@ -98,7 +107,7 @@ TEST(ChartWidgetTest, RedrawAddsFilledEntriesOldestFirstOverTheDisplayWindow) {
 
 TEST(ChartWidgetTest, WithoutVoltageTheSecondSeriesStaysEmptyAndNothingRedIsDrawn) {
     THistories h(300, 300, 60.0f, 120.0f);
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(false, false));
     chart.RedrawChart(h.View(), Now, 50, false, 20);
     EXPECT_EQ(chart.Series1().Count(), 300u);
@@ -112,7 +121,7 @@ TEST(ChartWidgetTest, BothLinesAreDrawnInTheirColours) {
     THistories h(300, 300, 60.0f, 120.0f);
     for (std::size_t i = 0; i < 300; ++i)
         h.Volt[i] = 110.0f + (i % 20); // a voltage with some spread
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(true, false));
     chart.RedrawChart(h.View(), Now, 50, true, 5);
     const QImage image = Render(chart);
@@ -124,7 +133,7 @@ TEST(ChartWidgetTest, NarrowVoltageRangeIsWidenedToTheMinimumSpanAndStaysManual)
     THistories h(300, 300, 60.0f, 120.0f);
     h.Volt[0] = 122.0f;
     h.Volt[1] = 118.0f;
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(true, false));
     chart.RedrawChart(h.View(), Now, 50, true, 20);
     EXPECT_FALSE(chart.RightAxis().Automatic());
@@ -147,7 +156,7 @@ TEST(ChartWidgetTest, WideVoltageRangeStaysAutomatic) {
     THistories h(300, 300, 60.0f, 120.0f);
     h.Volt[0] = 100.0f;
     h.Volt[5] = 125.0f;
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(true, false));
     chart.RedrawChart(h.View(), Now, 50, true, 20);
     EXPECT_TRUE(chart.RightAxis().Automatic());
@@ -157,7 +166,7 @@ TEST(ChartWidgetTest, WideVoltageRangeStaysAutomatic) {
 
 TEST(ChartWidgetTest, EmptyHistoryLeavesTheVoltageAxisAutomatic) {
     THistories h(300, 0, 60.0f, 0.0f); // every time 0: nothing to plot
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(true, false));
     chart.RedrawChart(h.View(), Now, 50, true, 20);
     EXPECT_EQ(chart.Series1().Count(), 0u);
@@ -171,7 +180,7 @@ TEST(ChartWidgetTest, EmptyHistoryLeavesTheVoltageAxisAutomatic) {
 
 TEST(ChartWidgetTest, LineLeavesThePlotOnceOlderThanTheDisplayWindow) {
     THistories h(300, 300, 60.0f, 120.0f);
-    TChartWidget chart;
+    TChart chart;
     chart.ConfigureAxes(Axes(false, false));
     // Offline: the clock moves on, the newest entry is now 60 s old.
     chart.RedrawChart(h.View(), Now + 60 / SecondsPerDay, 50, false, 20);
