@@ -1,6 +1,7 @@
-// Chart redraw with the longest history the monitor keeps: two series of 36 000 points,
-// refilled from the histories and painted into an off-screen image of the chart's size at
-// 800 x 600 (615 x 300).
+// The monitor's live chart at the size it has in an 800 x 600 window (615 x 300), painted
+// off screen: what one reading costs (the histories take it, the chart is brought up to
+// date and painted) for short and long histories, and what a rebuild of the chart from a
+// full 36 000-reading history costs (after new settings or a new width).
 #include "ChartWidget.h"
 
 #include "DateTime.h"
@@ -14,25 +15,33 @@
 
 namespace {
 
-constexpr std::size_t HistoryLength = 36000;
-const TDateTime Now = EncodeDateTime({2026, 12, 14, 12, 0, 0, 0});
+const TDateTime Start = EncodeDateTime({2026, 12, 14, 12, 0, 0, 0});
 
+// Histories as the monitor keeps them: rate readings a second over a display window that
+// the history just covers, full from the start.
 struct THistories {
     THistory<double> Times;
     THistory<float> Freq;
     THistory<float> Volt;
-    THistories() {
-        Times.Resize(HistoryLength);
-        Freq.Resize(HistoryLength);
-        Volt.Resize(HistoryLength);
-        // 1 cycle per sample: 60 readings a second over a 600 s window.
-        for (std::size_t i = 0; i < HistoryLength; ++i) {
-            Times[i] = Now - i / 60.0 / SecondsPerDay;
-            Freq[i] = 60.0f + 0.02f * static_cast<float>(std::sin(i * 0.013)) +
-                      0.004f * static_cast<float>(std::sin(i * 1.7));
-            Volt[i] = 120.0f + 3.0f * static_cast<float>(std::sin(i * 0.002));
-        }
+    double Rate;
+    long long Count = 0;
+    THistories(std::size_t length, double rate) : Rate(rate) {
+        Times.Resize(length);
+        Freq.Resize(length);
+        Volt.Resize(length);
+        for (std::size_t i = 0; i < length; ++i)
+            Push();
     }
+    void Push() {
+        const double i = static_cast<double>(Count++);
+        Times.Push(Start + i / Rate / SecondsPerDay);
+        Freq.Push(60.0f + 0.02f * static_cast<float>(std::sin(i * 0.013)) +
+                  0.004f * static_cast<float>(std::sin(i * 1.7)));
+        Volt.Push(120.0f + 3.0f * static_cast<float>(std::sin(i * 0.002)));
+    }
+    TDateTime Now() const { return Times[0]; }
+    int WindowSeconds() const { return static_cast<int>(std::lround(Times.Size() / Rate)); }
+    TChartHistories View() const { return {Times, Freq, Volt}; }
 };
 
 TChartAxisSettings Axes() {
@@ -42,39 +51,64 @@ TChartAxisSettings Axes() {
     return a;
 }
 
-// RedrawChart (series rebuilt from the histories) plus one paint: what the window does for
-// every plotted reading.
-void BM_ChartRedraw36000x2(benchmark::State& state) {
-    THistories h;
-    TChartWidget chart;
-    chart.resize(615, 300);
-    chart.ConfigureAxes(Axes());
-    QImage image(chart.size(), QImage::Format_RGB32);
-    for (auto _ : state) {
-        chart.RedrawChart({h.Times, h.Freq, h.Volt}, Now, 600, true, 20);
-        QPainter p(&image);
-        chart.Paint(p, image.rect());
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
+struct TChart : TChartWidget {
+    QImage Image{615, 300, QImage::Format_RGB32};
+    TChart() {
+        resize(615, 300);
+        ConfigureAxes(Axes());
     }
-    state.SetItemsProcessed(state.iterations() * 2 * HistoryLength);
-}
-BENCHMARK(BM_ChartRedraw36000x2)->Unit(benchmark::kMillisecond);
+    void Redraw(const THistories& h) {
+        RedrawChart(h.View(), h.Now(), h.WindowSeconds(), true, 20);
+    }
+    void PaintImage() {
+        QPainter p(&Image);
+        Paint(p, Image.rect());
+        p.end();
+        benchmark::DoNotOptimize(Image.constBits());
+    }
+};
 
-// The paint alone, for comparison with the series rebuild.
-void BM_ChartPaintOnly36000x2(benchmark::State& state) {
-    THistories h;
-    TChartWidget chart;
-    chart.resize(615, 300);
-    chart.ConfigureAxes(Axes());
-    chart.RedrawChart({h.Times, h.Freq, h.Volt}, Now, 600, true, 20);
-    QImage image(chart.size(), QImage::Format_RGB32);
+// One reading: pushed into the histories, the chart brought up to date, one paint.
+// Arguments: history length, readings a second.
+void BM_ChartReading(benchmark::State& state) {
+    THistories h(static_cast<std::size_t>(state.range(0)), static_cast<double>(state.range(1)));
+    TChart chart;
+    chart.Redraw(h);
     for (auto _ : state) {
-        QPainter p(&image);
-        chart.Paint(p, image.rect());
-        p.end();
-        benchmark::DoNotOptimize(image.constBits());
+        h.Push();
+        chart.Redraw(h);
+        chart.PaintImage();
     }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["rebuilds"] = static_cast<double>(chart.Columns().Rebuilds());
+}
+BENCHMARK(BM_ChartReading)
+    ->Args({300, 6})
+    ->Args({300, 60})
+    ->Args({36000, 60})
+    ->Unit(benchmark::kMicrosecond);
+
+// The chart built afresh from two full series of 36 000 readings, as after new settings,
+// plus one paint.
+void BM_ChartRebuild36000x2(benchmark::State& state) {
+    THistories h(36000, 60);
+    TChart chart;
+    for (auto _ : state) {
+        chart.ConfigureAxes(Axes());
+        chart.Redraw(h);
+        chart.PaintImage();
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * 36000);
+}
+BENCHMARK(BM_ChartRebuild36000x2)->Unit(benchmark::kMillisecond);
+
+// The paint alone.
+void BM_ChartPaintOnly36000x2(benchmark::State& state) {
+    THistories h(36000, 60);
+    TChart chart;
+    chart.Redraw(h);
+    for (auto _ : state)
+        chart.PaintImage();
 }
 BENCHMARK(BM_ChartPaintOnly36000x2)->Unit(benchmark::kMillisecond);
 

@@ -50,7 +50,7 @@ std::string ValueTickLabel(double value, double step) {
     const int decimals = StepDecimals(step);
     std::string picture = "0";
     if (decimals > 0)
-        picture += "." + std::string(decimals, '0');
+        picture.append(1, '.').append(static_cast<std::size_t>(decimals), '0');
     return FormatFloat(picture, value, UserFormat());
 }
 

@@ -3,6 +3,7 @@
 #include "AxisScale.h"
 #include "ChartLayout.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -13,13 +14,6 @@ namespace {
 const QColor SteelBlue(68, 102, 163);
 const QColor GridColour(210, 210, 210);
 
-TTextMetrics MetricsOf(const QFont& font) {
-    const QFontMetrics fm(font);
-    return {fm.height(), [fm](const std::string& text) {
-                return fm.horizontalAdvance(QString::fromStdString(text));
-            }};
-}
-
 void DrawGrid(QPainter& p, const TAxisLayout& axis) {
     if (!axis.GridVisible)
         return;
@@ -28,13 +22,12 @@ void DrawGrid(QPainter& p, const TAxisLayout& axis) {
 }
 
 // Marks and labels of one axis, whichever side it is on.
-void DrawAxis(QPainter& p, const TAxisLayout& axis) {
+void DrawAxis(QPainter& p, const TAxisLayout& axis, TChartLabels& labels, const QFont& font) {
     if (!axis.Visible)
         return;
     for (const TAxisTick& t : axis.Ticks) {
         p.drawLine(t.Mark);
-        p.drawText(t.LabelBox, static_cast<int>(axis.LabelAlignment),
-                   QString::fromStdString(t.Label));
+        labels.Draw(p, font, t.LabelBox, axis.LabelAlignment, t.Label);
     }
 }
 
@@ -73,6 +66,7 @@ void TChartWidget::ConfigureAxes(const TChartAxisSettings& axes) {
     // New settings come with new histories: the next redraw starts the columns afresh.
     FColumns.Invalidate();
     FollowData();
+    FLayoutValid = false;
     update();
 }
 
@@ -83,7 +77,9 @@ void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
     // The plot's width depends on the widest value label, and the labels follow the data:
     // the columns are brought up to date on the width they have, and rebuilt on a new one
     // in the rare case that the new data or a resize changed it.
-    const int width = FColumns.Grid().Width > 0 ? FColumns.Grid().Width : PlotWidth();
+    FLayoutValid = false;
+    const int width =
+        FColumns.Grid().Width > 0 ? FColumns.Grid().Width : CurrentLayout().Plot.width();
     FColumns.Update(histories, start, displayWindowSeconds, width, showVoltage);
     FollowData();
     // An empty series has no range to widen: fixing the axis around 0 V would keep every
@@ -91,7 +87,8 @@ void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
     if (showVoltage && FSeries2.Count() > 0 &&
         voltMinAxisSpan > FRightAxis.Maximum() - FRightAxis.Minimum())
         ApplyVoltAxisMinSpan(voltMinAxisSpan);
-    const int plotWidth = PlotWidth();
+    FLayoutValid = false;
+    const int plotWidth = CurrentLayout().Plot.width();
     if (plotWidth != width)
         FColumns.Update(histories, start, displayWindowSeconds, plotWidth, showVoltage);
     update();
@@ -100,6 +97,7 @@ void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
 void TChartWidget::ApplyVoltAxisMinSpan(float voltMinAxisSpan) {
     const TAxisRange r = CentredSpan(FRightAxis.Minimum(), FRightAxis.Maximum(), voltMinAxisSpan);
     FRightAxis.SetMinMax(r.Min, r.Max);
+    FLayoutValid = false;
     update();
 }
 
@@ -112,11 +110,26 @@ void TChartWidget::FollowData() {
 }
 
 TChartLayout TChartWidget::Layout(const QRect& rect) const {
-    return ChartLayout(rect, FLeftAxis, FRightAxis, FBottomAxis, MetricsOf(font()));
+    return ChartLayout(rect, FLeftAxis, FRightAxis, FBottomAxis, FLabels.Metrics(font()));
 }
 
-int TChartWidget::PlotWidth() const {
-    return Layout(rect()).Plot.width();
+const TChartLayout& TChartWidget::CurrentLayout() {
+    if (!FLayoutValid) {
+        FLayout = Layout(rect());
+        FLayoutValid = true;
+    }
+    return FLayout;
+}
+
+void TChartWidget::resizeEvent(QResizeEvent* event) {
+    FLayoutValid = false;
+    QWidget::resizeEvent(event);
+}
+
+void TChartWidget::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange)
+        FLayoutValid = false;
+    QWidget::changeEvent(event);
 }
 
 void TChartWidget::paintEvent(QPaintEvent*) {
@@ -125,7 +138,10 @@ void TChartWidget::paintEvent(QPaintEvent*) {
 }
 
 void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
-    const TChartLayout l = Layout(rect);
+    // Paints between two redraws use the layout of the last one.
+    const bool own = FLayoutValid && rect == this->rect();
+    const TChartLayout other = own ? TChartLayout() : Layout(rect);
+    const TChartLayout& l = own ? FLayout : other;
     p.save();
     p.setFont(font());
     p.fillRect(rect, Qt::white);
@@ -147,6 +163,6 @@ void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
     p.setPen(QPen(Qt::black, 1));
     p.drawRect(l.Plot);
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
-        DrawAxis(p, *axis);
+        DrawAxis(p, *axis, FLabels, font());
     p.restore();
 }

@@ -5,6 +5,8 @@
 // costs more with a longer history.
 #include "ChartAxis.h"
 #include "ChartColumns.h"
+#include "ChartLabels.h"
+#include "ChartLayout.h"
 #include "ChartSeries.h"
 #include "DateTime.h"
 #include "MonitorPorts.h"
@@ -12,7 +14,6 @@
 #include <QWidget>
 
 class QPainter;
-struct TChartLayout;
 
 class TChartWidget : public QWidget {
     Q_OBJECT
@@ -22,9 +23,9 @@ public:
     const TChartSeries& Series1() const { return FSeries1; }
     const TChartSeries& Series2() const { return FSeries2; }
     const TChartColumns& Columns() const { return FColumns; }
-    TChartAxis& LeftAxis() { return FLeftAxis; }
-    TChartAxis& RightAxis() { return FRightAxis; }
-    TChartAxis& BottomAxis() { return FBottomAxis; }
+    const TChartAxis& LeftAxis() const { return FLeftAxis; }
+    const TChartAxis& RightAxis() const { return FRightAxis; }
+    const TChartAxis& BottomAxis() const { return FBottomAxis; }
 
     // Settings of the axes: right axis visible and automatic exactly when voltage is shown,
     // no right grid; left and bottom grids; left axis automatic or fixed. The next redraw
@@ -47,12 +48,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // Lets automatic axes follow the series.
     void FollowData();
     TChartLayout Layout(const QRect& rect) const;
-    int PlotWidth() const;
+    // The layout of the whole widget for the axes as they are now, kept for the paints
+    // until the axes, the size or the font change.
+    const TChartLayout& CurrentLayout();
 
     TChartColumns FColumns;
     TChartSeries FSeries1;
@@ -60,4 +65,7 @@ private:
     TChartAxis FLeftAxis;
     TChartAxis FRightAxis;
     TChartAxis FBottomAxis;
+    mutable TChartLabels FLabels;
+    TChartLayout FLayout;
+    bool FLayoutValid = false;
 };
