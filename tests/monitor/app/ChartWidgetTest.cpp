@@ -2,8 +2,10 @@
 
 #include "DateTime.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,4 +188,33 @@ TEST(ChartWidgetTest, LineLeavesThePlotOnceOlderThanTheDisplayWindow) {
     chart.RedrawChart(h.View(), Now + 60 / SecondsPerDay, 50, false, 20);
     EXPECT_EQ(chart.Series1().Count(), 300u);
     EXPECT_EQ(CountPixels(Render(chart), QColor(68, 102, 163)), 0);
+}
+
+TEST(ChartWidgetTest, RedrawsBeforeAPaintArePaintedOnce) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    TChart chart;
+    chart.ConfigureAxes(Axes(true, false));
+    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QApplication::processEvents();
+    const uint64_t rebuilds = chart.Columns().Rebuilds();
+    struct TPaints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    chart.installEventFilter(&paints);
+    // Three readings arrived in one go, each followed by a redraw.
+    for (int i = 1; i <= 3; ++i) {
+        h.Times.Push(Now + i * Period);
+        h.Freq.Push(60.01f);
+        h.Volt.Push(121.0f);
+        chart.RedrawChart(h.View(), Now + i * Period, 50, true, 20);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(paints.Count, 1);
+    EXPECT_EQ(chart.Columns().Rebuilds(), rebuilds) << "readings only add to the columns";
 }

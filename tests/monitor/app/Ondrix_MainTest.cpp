@@ -367,3 +367,31 @@ TEST_F(TfrmMainTest, ClosingTheWindowStopsARunningPlayback) {
     EXPECT_LT(frm.Core().TotalPackets(), 20);
     EXPECT_FALSE(frm.isVisible());
 }
+
+TEST_F(TfrmMainTest, ReadoutsThatDoNotChangeAreNotRepainted) {
+    TfrmMain frm(Options());
+    ShowAndSettle(frm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    Feed(frm, 60.0f, 25);
+    QApplication::processEvents();
+
+    // Counts the paints of the four read-outs of a reading.
+    struct TPaints : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Count += event->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    for (QLabel* label : {frm.lblFreq, frm.txtDeltaOut, frm.txtVTROCOut, frm.txtVolts})
+        label->installEventFilter(&paints);
+    Feed(frm, 60.0f, 3); // the same frequency, delta, rate of change and voltage again
+    QApplication::processEvents();
+    EXPECT_EQ(paints.Count, 0);
+    EXPECT_EQ(frm.lblFreq->text(), "60.000");
+
+    Feed(frm, 60.02f, 25); // a new median: its read-out is painted
+    QApplication::processEvents();
+    EXPECT_GE(paints.Count, 1);
+    EXPECT_EQ(frm.lblFreq->text(), "60.020");
+}
