@@ -82,8 +82,10 @@ TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string StatsUsage() {
-    return "Usage: ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD |\n"
-           "                    --process-yesterday | --process-range START END]\n"
+    return "Usage: ondrix-stats [--ini PATH] [--headless]\n"
+           "  or:  ondrix-stats [--ini PATH] --process-day YYYY-MM-DD\n"
+           "  or:  ondrix-stats [--ini PATH] --process-yesterday\n"
+           "  or:  ondrix-stats [--ini PATH] --process-range START END\n"
            "\n"
            "Makes the daily statistics of the monitor's hourly files. Without an option it\n"
            "opens its window, which processes yesterday (UTC) every day at the run time.\n"
