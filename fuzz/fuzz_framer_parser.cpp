@@ -17,8 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Fed in two pieces, as a serial port hands them over.
     const std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
     const auto onPacket = [&](const std::string& packet) {
-        if (packet.find('\0') != std::string::npos || packet.find('\r') != std::string::npos)
-            std::abort(); // a packet never holds its own start or stop character
+        // A packet ends at the first CR after its NUL; a later NUL belongs to the text.
+        if (packet.find('\r') != std::string::npos)
+            std::abort();
         const TParsedPacket parsed = ParsePacket(packet, 6.83168f);
         if (parsed.Count >= 0)
             (void)CountToFrequency(parsed.Count, settings);
