@@ -119,10 +119,36 @@ TEST_F(HeadlessLinkTest, HeadlessMonitorReconnectsWhenTheRecorderComesBack) {
     // recorder returned. (The watchdog keeps its own 15 s beat, so it may restart the link
     // once more when it runs out just before the first reading after the return.)
     const std::vector<std::string> log = LogMessages();
-    const std::vector<std::string> expected{"Going online.",
-                                            "No frequency change for 15 s, restarting.",
+    ASSERT_GE(log.size(), 5u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[0], "Going online.");
+    // The port closed itself on the error and says why.
+    EXPECT_EQ(log[1].rfind("Port error: ", 0), 0u) << log[1];
+    EXPECT_EQ(log[1].substr(log[1].size() - 8), "; closed") << log[1];
+    const std::vector<std::string> expected{"No frequency change for 15 s, restarting.",
                                             "Going offline.", "Going online."};
-    ASSERT_GE(log.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4), expected)
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.begin() + 5), expected)
         << ::testing::PrintToString(log);
+}
+
+TEST_F(HeadlessLinkTest, ARecorderThatComesBackAtOnceIsReadAgainWithinTwoSeconds) {
+    WriteIni();
+    auto sim = StartSim({"--rate", "20"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 10; }, 10000));
+    sim->Signal(SIGKILL); // gone without a word, its link left behind
+    sim->Wait(5000);
+    std::filesystem::remove(Tty());
+    const std::size_t before = HourlyLines().size();
+    sim = StartSim({"--rate", "20"}); // a new one on the same link
+    const auto back = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() > before; }, 10000))
+        << ReadWholeFile(Out("ondrix.err"));
+    const auto resumed = std::chrono::steady_clock::now();
+    EXPECT_LT(resumed - back, std::chrono::milliseconds(2000));
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    const std::vector<std::string> log = LogMessages();
+    ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
+    EXPECT_EQ(log[1].rfind("Port error: ", 0), 0u) << log[1];
+    EXPECT_EQ(log[2], "Going online.");
 }

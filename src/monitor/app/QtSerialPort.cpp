@@ -78,4 +78,5 @@ void TQtSerialPort::OnErrorOccurred(QSerialPort::SerialPortError error) {
     ++FErrorCloses;
     FPort.clearError();
     Close();
+    DeliverClosedOnError(FLastError);
 }

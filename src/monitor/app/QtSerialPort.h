@@ -5,7 +5,7 @@
 //
 // When the far side goes away (a pseudo-terminal's owner ends, a USB adapter is pulled),
 // QSerialPort reports errors in a tight loop; the port is closed at the first one, and
-// the link supervision's watchdog reopens it.
+// the link supervision is told, so that it reopens the port as soon as the device is back.
 #include "Framer.h"
 #include "MonitorPorts.h"
 

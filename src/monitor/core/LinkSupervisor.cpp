@@ -9,6 +9,7 @@
 #include "SerialDeviceName.h"
 #include "WriteLog.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,6 +26,8 @@ TLinkSupervisor::TLinkSupervisor(TMonitorCore& core, TSerialPort& port, TMonitor
     FCore.SetWatchDogHandler([this] { tmrWatchDogTimer(); });
     FTmrClock = timers.CreateTimer(ClockIntervalMs, [this] { tmrClockTimer(); });
     FTmrClock->SetEnabled(true);
+    FTmrReconnect = timers.CreateTimer(FirstReconnectMs, [this] { tmrReconnectTimer(); });
+    FTmrReconnect->SetEnabled(false);
 }
 
 TLinkSupervisor::~TLinkSupervisor() {
@@ -61,6 +64,7 @@ void TLinkSupervisor::GoOnline() {
         FView.ShowWarning("Cannot open port!");
         return;
     }
+    StopReconnecting();
     Log("Going online.");
     FCore.BeginRun();
     FCore.ResetCounters();
@@ -76,6 +80,9 @@ void TLinkSupervisor::GoOnline() {
 }
 
 void TLinkSupervisor::GoOffline() {
+    // The user's choice ends any reopening; the watchdog's own pause does not.
+    if (!FRestarting)
+        StopReconnecting();
     FPort.Close();
     FView.SetStatusPanel(spLink, "Offline");
     FCore.OnlineTimer().SetEnabled(false);
@@ -99,9 +106,39 @@ void TLinkSupervisor::tmrWatchDogTimer() {
     mnuControlStartClick(); // offline: the port closes
     FWaiter.WaitWithMessages(RestartPauseMs);
     mnuControlStartClick(); // online again: a new run that reseeds the histories
+    if (!FOndrixOnline)
+        StartReconnecting(); // the device is gone: keep trying without anyone's help
+}
+
+void TLinkSupervisor::PortClosedOnError(const std::string& reason) {
+    Log("Port error: " + reason + "; closed");
+    StartReconnecting();
+}
+
+void TLinkSupervisor::StartReconnecting() {
+    if (FTmrReconnect->Enabled())
+        return;
+    FTmrReconnect->SetInterval(FirstReconnectMs);
+    FTmrReconnect->SetEnabled(true);
+}
+
+void TLinkSupervisor::StopReconnecting() {
+    FTmrReconnect->SetEnabled(false);
+}
+
+void TLinkSupervisor::tmrReconnectTimer() {
+    if (FRestarting)
+        return; // the watchdog is reopening the port itself
+    if (FPort.IsOpen() || FPort.Open()) {
+        StopReconnecting();
+        GoOnline(); // the port is open: no message box, a new run starts
+        return;
+    }
+    FTmrReconnect->SetInterval(std::min(FTmrReconnect->Interval() * 2, LongestReconnectMs));
 }
 
 void TLinkSupervisor::tmrClockTimer() {
+    FCore.PendingWrites().Retry();
     const bool useUTC = FCore.Settings().FUseUTC;
     FView.SetStatusPanel(spClock, FormatDateTime("hh:nn:ss", CurrentTime(useUTC), UserFormat()));
     if (!FOndrixOnline)

@@ -15,6 +15,8 @@ class TMonitorCore;
 class TLinkSupervisor {
 public:
     static constexpr int ClockIntervalMs = 1000;
+    static constexpr int FirstReconnectMs = 1000;
+    static constexpr int LongestReconnectMs = 15000;
 
     // Installs the no-data and watchdog handlers on the core's tmrOnline and tmrWatchDog
     // and creates tmrClock (1 s, enabled) from timers.
@@ -41,6 +43,14 @@ public:
     // Once a second: clock panel, chart while offline, uptime, bad-packet percentage.
     void tmrClockTimer();
 
+    // The port closed itself on an error (the device went away): logs "Port error: <reason>;
+    // closed" and tries to reopen it after 1 s, then 2 s, 4 s, 8 s and every 15 s, until
+    // it opens or the user goes offline. Reopened, the link goes online again (a new run).
+    void PortClosedOnError(const std::string& reason);
+    // One reopening attempt of the back-off.
+    void tmrReconnectTimer();
+    bool Reconnecting() const { return FTmrReconnect->Enabled(); }
+
     // Window closing: closes the port when the link counts as online.
     void CloseForExit();
 
@@ -56,6 +66,8 @@ public:
 private:
     void GoOnline();
     void GoOffline();
+    void StartReconnecting();
+    void StopReconnecting();
     void Log(const std::string& text);
 
     TMonitorCore& FCore;
@@ -63,6 +75,7 @@ private:
     TMonitorView& FView;
     TWaiter& FWaiter;
     std::unique_ptr<TTimer> FTmrClock;
+    std::unique_ptr<TTimer> FTmrReconnect;
 
     bool FOndrixOnline = false;
     bool FRestarting = false;

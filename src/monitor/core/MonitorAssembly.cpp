@@ -8,12 +8,15 @@ TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
                 ports.Sound, ports.Timers),
       FLink(FCore, ports.Port, ports.View, ports.Waiter, ports.Timers) {
     FCore.SetTriggerStage(&FTriggers);
+    FTriggers.RecordWriter().SetPendingWrites(&FCore.PendingWrites());
     FPort.SetPacketSink([this](const std::string& packet) { FCore.ProcessPacket(packet); });
+    FPort.SetErrorSink([this](const std::string& reason) { FLink.PortClosedOnError(reason); });
 }
 
 TMonitorAssembly::~TMonitorAssembly() {
     // The port outlives the assembly: no packet may reach a core that is gone.
     FPort.SetPacketSink({});
+    FPort.SetErrorSink({});
     FCore.SetTriggerStage(nullptr);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // What the monitor core needs from the outside world. The Qt window and the headless
 // runner implement these; core tests use fakes.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +83,14 @@ public:
     virtual void SetOnlineMenuCaption(const std::string& caption) = 0;
     virtual bool IsDebugVisible() const = 0;
     virtual void SetDebugText(const std::string& text) = 0;
+    // A failure of the data files or its end, as the log has it: headless, stderr has it
+    // too, so the journal keeps it even when the data folder is gone.
+    virtual void ShowWriteProblem(const std::string& message) { (void)message; }
+    // How many lines wait in memory for their files, and how many were dropped.
+    virtual void ShowPendingWrites(std::size_t waiting, int64_t dropped) {
+        (void)waiting;
+        (void)dropped;
+    }
 };
 
 // Everything the main window shows; the core and the link supervision use both halves.
@@ -111,6 +121,10 @@ public:
     void SetPacketSink(std::function<void(const std::string&)> sink) {
         FPacketSink = std::move(sink);
     }
+    // Told why, each time the port closes itself on an error (the device went away).
+    void SetErrorSink(std::function<void(const std::string& reason)> sink) {
+        FErrorSink = std::move(sink);
+    }
     virtual void SetPortName(const std::string& name) = 0;
     // Opens with 9600 8N1, no flow control; false when the port cannot be opened.
     // Opening an open port does nothing and succeeds.
@@ -125,9 +139,14 @@ protected:
         if (FPacketSink)
             FPacketSink(packet);
     }
+    void DeliverClosedOnError(const std::string& reason) {
+        if (FErrorSink)
+            FErrorSink(reason);
+    }
 
 private:
     std::function<void(const std::string&)> FPacketSink;
+    std::function<void(const std::string&)> FErrorSink;
 };
 
 // Waits while the program stays responsive (processes events in the window, advances

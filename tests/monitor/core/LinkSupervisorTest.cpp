@@ -287,3 +287,42 @@ TEST_F(LinkSupervisorTest, CloseForExitClosesOnlyAnOnlinePort) {
     FLink->CloseForExit();
     EXPECT_EQ(FPort.Closes, 1);
 }
+
+TEST_F(LinkSupervisorTest, APortClosedOnAnErrorIsTriedAgainAfterOneTwoFourEightThenFifteenSeconds) {
+    FLink->mnuControlStartClick(); // online
+    FPort.IsOpenNow = false;       // the device went away and the port closed itself
+    FPort.CanOpen = false;
+    FLink->PortClosedOnError("Input/output error");
+    EXPECT_TRUE(FLink->Reconnecting());
+    std::vector<int64_t> tries; // ms after the error
+    int opens = FPort.Opens;
+    for (int64_t t = 100; t <= 60000; t += 100) {
+        Advance(100);
+        if (FPort.Opens != opens)
+            tries.push_back(t);
+        opens = FPort.Opens;
+    }
+    EXPECT_EQ(tries, (std::vector<int64_t>{1000, 3000, 7000, 15000, 30000, 45000, 60000}));
+
+    FPort.CanOpen = true; // back: the next try opens it and a new run starts
+    Advance(15000);
+    EXPECT_TRUE(FPort.IsOpenNow);
+    EXPECT_TRUE(FLink->Online());
+    EXPECT_FALSE(FLink->Reconnecting());
+    EXPECT_EQ(LogMessages(), (TMessages{"Going online.", "Port error: Input/output error; closed",
+                                        "Offline - no data received.", "Going online."}));
+    EXPECT_TRUE(FLinkView.Warnings.empty()) << "no message box for a try of the back-off";
+}
+
+TEST_F(LinkSupervisorTest, GoingOfflineEndsTheTries) {
+    FLink->mnuControlStartClick();
+    FPort.IsOpenNow = false;
+    FLink->PortClosedOnError("Input/output error");
+    FLink->mnuControlStartClick(); // the user goes offline
+    EXPECT_FALSE(FLink->Reconnecting());
+    const int opens = FPort.Opens;
+    for (int i = 0; i < 200; ++i)
+        Advance(100);
+    EXPECT_EQ(FPort.Opens, opens);
+    EXPECT_FALSE(FLink->Online());
+}
