@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class WriteLogTest : public ::testing::Test {
@@ -45,6 +47,22 @@ TEST_F(WriteLogTest, ControlCharactersInAMessageCannotStartALine) {
     EXPECT_EQ(ReadFileLines(log), std::vector<std::string>{"25-03-09 14:03:07.250 - File write "
                                                            "error: Cannot open /d/260101,1400,0,"
                                                            "A\\x1B[31m\\x0D\\x0AB,C.csv"});
+}
+
+TEST_F(WriteLogTest, LinesThatCannotBeWrittenWaitForTheNextThatCan) {
+    const std::string log = FDir.File("gone/Ondrixlog.txt"); // the folder is missing
+    WriteLogLine(log, "File write error: no room");
+    FClock.AdvanceMs(20000);
+    WriteLogLine(log, "Bad data: f=120.000 Hz");
+    std::filesystem::create_directory(FDir.File("gone"));
+    FClock.AdvanceMs(1000);
+    WriteLogLine(log, "Data files written again after 20 failures (400 waiting lines written, 0 "
+                      "dropped).");
+    EXPECT_EQ(ReadWholeFile(log), "\xEF\xBB\xBF"
+                                  "25-03-09 14:03:07.250 - File write error: no room\r\n"
+                                  "25-03-09 14:03:27.250 - Bad data: f=120.000 Hz\r\n"
+                                  "25-03-09 14:03:28.250 - Data files written again after 20 "
+                                  "failures (400 waiting lines written, 0 dropped).\r\n");
 }
 
 TEST_F(WriteLogTest, FailuresAndEmptyPathsAreSilent) {

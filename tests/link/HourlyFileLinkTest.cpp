@@ -10,6 +10,7 @@
 #include "StatsPaths.h"
 #include "StatsView.h"
 #include "TempDir.h"
+#include "TextFile.h"
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -54,9 +55,9 @@ protected:
         recorder.StartRun();
         for (const TReading& r : readings) {
             recorder.RollOver(r.Time, FTemp.Dir());
-            recorder.Append(
-                THourlyRecorder::FormatDataLine(r.Time, r.Freq, r.Volt, r.Delta, r.Rocof),
-                FTemp.File("Ondrixlog.txt"));
+            AppendLine(recorder.CurrentFilename(),
+                       THourlyRecorder::FormatDataLine(r.Time, r.Freq, r.Volt, r.Delta, r.Rocof),
+                       true);
         }
     }
 

@@ -190,6 +190,10 @@ void TfrmMain::CreateStatusBar() {
         FPanels[i]->setFixedWidth(DesignPanelWidths[i]);
         statusBar()->addWidget(FPanels[i]);
     }
+    FPendingPanel = new QLabel(statusBar());
+    FPendingPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    FPendingPanel->setVisible(false);
+    statusBar()->addPermanentWidget(FPendingPanel);
 }
 
 // --- view port ---------------------------------------------------------------------------
@@ -208,6 +212,13 @@ void TfrmMain::ShowWarning(const std::string& message) {
 void TfrmMain::SetStatusPanel(int panel, const std::string& text) {
     if (panel >= 0 && panel < 5)
         FPanels[panel]->setText(QString::fromStdString(text));
+}
+
+void TfrmMain::ShowPendingWrites(std::size_t waiting, int64_t dropped) {
+    FPendingPanel->setVisible(waiting > 0 || dropped > 0);
+    FPendingPanel->setText(QStringLiteral("Waiting: %1  Dropped: %2")
+                               .arg(static_cast<qulonglong>(waiting))
+                               .arg(static_cast<qlonglong>(dropped)));
 }
 
 QLabel* TfrmMain::Readout(TReadout readout) const {

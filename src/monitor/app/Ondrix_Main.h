@@ -53,6 +53,9 @@ public:
     // only once it is on screen: the frame is then put where the bounds say.
     void SetWindowBounds(const TWindowBounds& bounds) override;
     void SetOnlineMenuCaption(const std::string& caption) override;
+    // A panel at the right end of the status bar, shown only while lines wait or after
+    // some were dropped.
+    void ShowPendingWrites(std::size_t waiting, int64_t dropped) override;
 
     // --- TSettingsHost -----------------------------------------------------------------
     bool PortIsOpen() const override;
@@ -140,6 +143,7 @@ private:
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
     QLabel* FPanels[5] = {};
+    QLabel* FPendingPanel = nullptr;
     QRect FWantedFrame; // the outer bounds last set from the settings
     QRect FLastFrame;   // the last outer bounds the window really had
     QTimer* FFrameSettle = nullptr;

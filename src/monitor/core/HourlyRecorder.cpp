@@ -39,11 +39,3 @@ bool THourlyRecorder::RollOver(TDateTime t, const std::string& dataDirectory) {
     FPrevHour = hour;
     return true;
 }
-
-void THourlyRecorder::Append(const std::string& line, const std::string& logFile) const {
-    try {
-        AppendLine(FCurrentFilename, line, /*withBom*/ true);
-    } catch (const std::exception& e) {
-        WriteLogLine(logFile, std::string("File write error: ") + e.what());
-    }
-}

@@ -23,11 +23,6 @@ public:
     // becomes current. Returns true when it did.
     bool RollOver(TDateTime t, const std::string& dataDirectory);
 
-    // Appends the line (UTF-8, byte-order mark on a new file, CR LF). A failure is logged
-    // as "File write error: " with its reason and otherwise ignored: the next reading
-    // simply tries again.
-    void Append(const std::string& line, const std::string& logFile) const;
-
     const std::string& CurrentFilename() const { return FCurrentFilename; }
     const std::string& PrevHour() const { return FPrevHour; }
 

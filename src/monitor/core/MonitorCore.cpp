@@ -13,7 +13,15 @@
 #include <algorithm>
 #include <cmath>
 
-TMonitorCore::TMonitorCore(TMonitorView& view, TTimerFactory& timers) : FView(view) {
+TMonitorCore::TMonitorCore(TMonitorView& view, TTimerFactory& timers)
+    : FView(view), FPendingWrites(
+                       [this](const std::string& message) {
+                           WriteLogLine(FSettings.FLogFile, message);
+                           FView.ShowWriteProblem(message);
+                       },
+                       [this](std::size_t waiting, int64_t dropped) {
+                           FView.ShowPendingWrites(waiting, dropped);
+                       }) {
     FOnlineTimer = timers.CreateTimer(OnlineTimerMs, [this] {
         if (FOnOnlineTimer)
             FOnOnlineTimer();
@@ -34,6 +42,12 @@ TMonitorCore::~TMonitorCore() = default;
 void TMonitorCore::LoadSettings() {
     TSettingsLoader(FSettings, FView).Load(FTriggerStage, FPortName, FChartAxes);
     SizeHistoryBuffers(); // step 23
+    FPendingWrites.SetCapacity(PendingWritesCapacity());
+}
+
+std::size_t TMonitorCore::PendingWritesCapacity() const {
+    const double readingsPerHour = 3600.0 / FSettings.SamplePeriodSeconds();
+    return static_cast<std::size_t>(std::max(1.0, std::floor(readingsPerHour)));
 }
 
 void TMonitorCore::SizeHistoryBuffers() {
@@ -186,8 +200,8 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
 
     // The line is composed only when it is written: composing has no other effect.
     if (!FSettings.FRecordingOff)
-        FRecorder.Append(THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R),
-                         FSettings.FLogFile);
+        FPendingWrites.Append(FRecorder.CurrentFilename(),
+                              THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R));
 
     FOnlineTimer->SetEnabled(true);
 }

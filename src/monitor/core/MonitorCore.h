@@ -8,6 +8,7 @@
 #include "HourlyRecorder.h"
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
+#include "PendingWrites.h"
 #include "TriggerStage.h"
 
 #include <array>
@@ -114,6 +115,11 @@ public:
     int32_t DataDiscards() const { return FDataDiscards; }
     int32_t PlotCount() const { return FPlotCount; }
     const std::string& CurrentFilename() const { return FRecorder.CurrentFilename(); }
+    // Lines of the data files that wait in memory (hourly readings, trigger records); the
+    // link supervision's clock tick retries them once a second.
+    TPendingWrites& PendingWrites() { return FPendingWrites; }
+    // One hour of readings at the current rate: the most lines kept while writes fail.
+    std::size_t PendingWritesCapacity() const;
     const std::string& PrevHour() const { return FRecorder.PrevHour(); }
 
 private:
@@ -144,4 +150,5 @@ private:
     int32_t FDataDiscards = 0;
     int32_t FPlotCount = 0;
     THourlyRecorder FRecorder;
+    TPendingWrites FPendingWrites;
 };

@@ -1,5 +1,7 @@
 #include "TriggerRecordWriter.h"
 
+#include "PendingWrites.h"
+
 #include "Clock.h"
 #include "ComNames.h"
 #include "RecordFileNames.h"
@@ -49,8 +51,12 @@ void TTriggerRecordWriter::WriteRecord(const std::string& logPrefix, const std::
     if (FSettings.FRecordingOff)
         return;
     WriteLogLine(FSettings.FLogFile, logPrefix + line);
-    if (!AppendLineToFile(RecordFileName(ending), line))
-        WriteLogLine(FSettings.FLogFile, failureText);
+    const std::string fileName = RecordFileName(ending);
+    if (AppendLineToFile(fileName, line))
+        return;
+    WriteLogLine(FSettings.FLogFile, failureText);
+    if (FPendingWrites)
+        FPendingWrites->Keep(fileName, line);
 }
 
 bool TTriggerRecordWriter::AppendLineToFile(const std::string& FileName, const std::string& Line) {

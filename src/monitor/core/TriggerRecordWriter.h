@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+class TPendingWrites;
+
 class TTriggerRecordWriter {
 public:
     static constexpr int Attempts = 5;
@@ -20,6 +22,9 @@ public:
                                   std::function<void(unsigned ms)> pause = {});
 
     void SetPause(std::function<void(unsigned ms)> pause);
+    // Where a record goes that failed all its attempts: it waits there with the readings
+    // that could not be written, instead of being lost. Not owned; none: lost as before.
+    void SetPendingWrites(TPendingWrites* pending) { FPendingWrites = pending; }
 
     // Logs "Trigger: <line>" and appends the line to this month's trigger record file.
     void WriteTriggerRecord(const std::string& Line);
@@ -40,4 +45,5 @@ private:
 
     const TMonitorSettings& FSettings;
     std::function<void(unsigned ms)> FPause;
+    TPendingWrites* FPendingWrites = nullptr;
 };

@@ -149,22 +149,44 @@ TEST_F(HourlyRecorderTest, RecordingOffWritesNothingButFollowsTheHour) {
     EXPECT_EQ(CsvFiles(), std::vector<std::string>{"250309,1500,0,Vavuvava,Ondrix #1,ACME.csv"});
 }
 
-TEST_F(HourlyRecorderTest, UnwritableFileIsLoggedForEveryLineAndThePipelineGoesOn) {
+TEST_F(HourlyRecorderTest, UnwritableFileIsLoggedOnceItsReadingsWaitAndThePipelineGoesOn) {
     Load();
     // A directory where the hourly file should be: every open fails, even for root.
     std::filesystem::create_directory(DefaultFile("250309,1400"));
     FCore->ProcessPacket("150000");
     FClock.AdvanceMs(167);
     FCore->ProcessPacket("149995");
-    const std::vector<std::string> log = LogLines();
-    ASSERT_EQ(log.size(), 2u);
-    for (const std::string& line : log)
-        EXPECT_EQ(Message(line).rfind("File write error: ", 0), 0u) << line;
+    std::vector<std::string> log = LogLines();
+    ASSERT_EQ(log.size(), 1u); // once, not per reading
+    EXPECT_EQ(Message(log[0]).rfind("File write error: ", 0), 0u) << log[0];
     EXPECT_NE(log[0].find("250309,1400"), std::string::npos) << "names the file";
+    EXPECT_EQ(FCore->PendingWrites().Waiting(), 2u);
     EXPECT_EQ(FCore->TotalPackets(), 2);
     EXPECT_EQ(FCore->DataDiscards(), 0);
     EXPECT_TRUE(FCore->OnlineTimer().Enabled());
     EXPECT_EQ(FView.Readouts[TReadout::Freq], "60.000");
+
+    // The file can be written again: the kept readings go in first, in order.
+    std::filesystem::remove(DefaultFile("250309,1400"));
+    FClock.AdvanceMs(TPendingWrites::RetryMs);
+    FCore->ProcessPacket("150005");
+    const std::vector<std::string> lines = ReadFileLines(DefaultFile("250309,1400"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].substr(0, 19), "14:03:07.250,60.000");
+    EXPECT_EQ(lines[1].substr(0, 19), "14:03:07.417,60.002");
+    EXPECT_EQ(lines[2].substr(0, 19), "14:03:08.417,59.998");
+    log = LogLines();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(Message(log[1]),
+              "Data files written again after 1 failure (3 waiting lines written, 0 dropped).");
+}
+
+TEST_F(HourlyRecorderTest, AtMostAnHourOfReadingsWaits) {
+    Load("Cycles per sample=10\n");
+    EXPECT_EQ(FCore->PendingWritesCapacity(), 21600u); // 6 readings a second
+    Load("Cycles per sample=1\n");
+    EXPECT_EQ(FCore->PendingWritesCapacity(), 216000u);
+    EXPECT_EQ(FCore->PendingWrites().Capacity(), 216000u);
 }
 
 TEST_F(HourlyRecorderTest, MissingDataDirectoryNeverStopsThePipeline) {
