@@ -19,7 +19,13 @@ TAxisLayout ValueScale(const TChartAxis& axis, int plotHeight, const TTextMetric
     if (!a.Visible)
         return a;
     const int maxTicks = std::max(2, plotHeight / (text.Height + 10));
-    const double step = NiceStep((a.Range.Max - a.Range.Min) / maxTicks);
+    double step = NiceStep((a.Range.Max - a.Range.Min) / maxTicks);
+    // A low plot may round the step up past all but one value: a single label does not
+    // tell the scale, so where two labels fit the step goes down a nice level or two.
+    const bool roomForTwo = plotHeight >= 2 * (text.Height + 10);
+    for (int finer = 0;
+         roomForTwo && finer < 2 && ValueTicks(a.Range.Min, a.Range.Max, step).size() < 2; ++finer)
+        step = NiceStep(step * 0.4);
     for (double v : ValueTicks(a.Range.Min, a.Range.Max, step)) {
         TAxisTick t;
         t.Value = v;
