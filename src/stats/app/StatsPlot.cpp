@@ -14,15 +14,6 @@
 
 #include <filesystem>
 
-namespace {
-
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-} // namespace
-
 std::string PlotStatsToFile(int year, const std::string& day, const std::string& out,
                             const QSize& size) {
     const TDateTime jan1 = EncodeDate(year, 1, 1);
@@ -57,7 +48,7 @@ std::string PlotStatsToFile(int year, const std::string& day, const std::string&
             PaintDayCharts(p, rect, font, colours, day, hist);
     };
 
-    if (EndsWith(out, ".svg")) {
+    if (out.ends_with(".svg")) {
         QSvgGenerator svg;
         svg.setFileName(QString::fromStdString(out));
         svg.setSize(size);

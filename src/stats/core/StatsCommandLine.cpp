@@ -40,11 +40,6 @@ bool ParseCount(const std::string& text, int max, int& value) {
     return value >= 1 && value <= max;
 }
 
-bool EndsWith(const std::string& text, const std::string& tail) {
-    return text.size() > tail.size() &&
-           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
 // The options that only go with --plot, checked once all arguments are read.
 void CheckPlot(TStatsCommandLine& cmd, bool plotOptionSeen) {
     if (cmd.Mode != TStatsRunMode::Plot) {
@@ -54,7 +49,7 @@ void CheckPlot(TStatsCommandLine& cmd, bool plotOptionSeen) {
     }
     if (cmd.PlotOut.empty())
         cmd.Error = "--plot needs --out FILE.png or --out FILE.svg.";
-    else if (!EndsWith(cmd.PlotOut, ".png") && !EndsWith(cmd.PlotOut, ".svg"))
+    else if (!cmd.PlotOut.ends_with(".png") && !cmd.PlotOut.ends_with(".svg"))
         cmd.Error = "--out: \"" + cmd.PlotOut + "\" must end in .png or .svg.";
     else if (!cmd.PlotDay.empty() && cmd.PlotDay.substr(0, 4) != std::to_string(cmd.PlotYear))
         cmd.Error =
