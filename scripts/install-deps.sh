@@ -9,7 +9,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev libqt6opengl6-dev libgl1-mesa-dev
-    qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
+    qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev qt6-svg-dev
     xvfb xauth socat imagemagick
     # screenshots of the windows under a real window manager
     openbox xdotool

@@ -11,10 +11,12 @@
 #include "LocaleFormat.h"
 #include "ManualRuns.h"
 #include "StatsCommandLine.h"
+#include "StatsPlot.h"
 #include "uFrmStatsMain.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
 
@@ -57,6 +59,7 @@ int RunCommandLine(const TStatsCommandLine& cmd) {
         }
         case TStatsRunMode::Window:
         case TStatsRunMode::Headless:
+        case TStatsRunMode::Plot:
             break;
         }
     } catch (const std::exception& e) {
@@ -78,6 +81,22 @@ int RunHeadless(int argc, char** argv) {
         return ExitError;
     }
     return THeadlessScheduler().Run();
+}
+
+// Pictures for reports need no screen: without one Qt paints offscreen.
+int RunPlot(int argc, char** argv, const TStatsCommandLine& cmd) {
+    if (!HasDisplay())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    SetUserFormat(UserFormatFromLocale(QLocale::system()));
+    const std::string error = PlotStatsToFile(cmd.PlotYear, cmd.PlotDay, cmd.PlotOut,
+                                              QSize(cmd.PlotWidth, cmd.PlotHeight));
+    if (!error.empty()) {
+        PrintError(error);
+        return ExitError;
+    }
+    std::printf("Chart written to: %s\n", cmd.PlotOut.c_str());
+    return ExitAllProcessed;
 }
 
 int RunWindow(int argc, char** argv) {
@@ -124,6 +143,8 @@ int main(int argc, char** argv) {
         return RunWindow(argc, argv);
     case TStatsRunMode::Headless:
         return RunHeadless(argc, argv);
+    case TStatsRunMode::Plot:
+        return RunPlot(argc, argv, cmd);
     default:
         return RunCommandLine(cmd);
     }

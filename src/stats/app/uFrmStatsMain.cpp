@@ -5,6 +5,7 @@
 #include "IniFunctions.h"
 #include "ManualRuns.h"
 #include "MessageStamp.h"
+#include "StatsChartView.h"
 #include "StatsIcon.h"
 #include "StatsStyle.h"
 #include "StatsStyles.h"
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -67,7 +69,9 @@ void TfrmStatsMain::CreateComponents() {
     labels->setColumnStretch(1, 1);
     layout->addLayout(labels);
 
-    memoMessages = new QPlainTextEdit(central);
+    tabsMain = new QTabWidget(central);
+    tabsMain->setObjectName(QStringLiteral("tabsMain"));
+    memoMessages = new QPlainTextEdit(tabsMain);
     memoMessages->setObjectName(QStringLiteral("memoMessages"));
     memoMessages->setReadOnly(true);
     // A vertical scroll bar only: long lines wrap rather than hide their ends.
@@ -76,7 +80,10 @@ void TfrmStatsMain::CreateComponents() {
     memoMessages->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // Keeps the newest lines: the oldest one goes as each line beyond the limit comes.
     memoMessages->setMaximumBlockCount(MemoLines);
-    layout->addWidget(memoMessages, 1);
+    tabsMain->addTab(memoMessages, QStringLiteral("Messages"));
+    chartView = new TStatsChartView(tabsMain);
+    tabsMain->addTab(chartView, QStringLiteral("Charts"));
+    layout->addWidget(tabsMain, 1);
     setCentralWidget(central);
 
     StatusPanel0 = new QLabel(this);
@@ -106,6 +113,10 @@ void TfrmStatsMain::CreateMenu() {
 
 void TfrmStatsMain::AddMessage(const std::string& text) {
     memoMessages->appendPlainText(Q(StampedMessage(text)));
+    // A day's row or histogram has just been appended: the charts read their files again
+    // once the window gets to it.
+    if (text.rfind("Stats written to: ", 0) == 0 || text.rfind("  Histogram written: ", 0) == 0)
+        chartView->ScheduleRefresh();
 }
 
 void TfrmStatsMain::ShowStatus(const std::string& text) {
@@ -223,6 +234,7 @@ void TfrmStatsMain::mnuSettingsClick() {
     if (frmStatsSettings.exec() != QDialog::Accepted)
         return;
     FScheduler.UpdateRunLabels();
+    chartView->ScheduleRefresh(); // the stats directory may have changed
     AddMessage("Settings updated.");
 }
 

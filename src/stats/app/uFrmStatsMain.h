@@ -15,6 +15,8 @@ class QAction;
 class QLabel;
 class QPlainTextEdit;
 class QSystemTrayIcon;
+class QTabWidget;
+class TStatsChartView;
 
 class TfrmStatsMain : public QMainWindow, public TSchedulerView {
     Q_OBJECT
@@ -46,7 +48,9 @@ public:
     void mnuSettingsClick();
     void mnuExitClick();
 
+    QTabWidget* tabsMain = nullptr; // "Messages" (the memo) and "Charts"
     QPlainTextEdit* memoMessages = nullptr;
+    TStatsChartView* chartView = nullptr;
     QLabel* lblNextRunVal = nullptr;
     QLabel* lblLastRunVal = nullptr;
     QLabel* StatusPanel0 = nullptr;

@@ -17,6 +17,45 @@ bool TakeDate(const std::vector<std::string>& args, size_t& i, const std::string
     return true;
 }
 
+bool TakeText(const std::vector<std::string>& args, size_t& i, const std::string& option,
+              const std::string& what, std::string& text, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = option + " needs " + what + ".";
+        return false;
+    }
+    text = args[++i];
+    return true;
+}
+
+// A whole positive number up to max.
+bool ParseCount(const std::string& text, int max, int& value) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= max;
+}
+
+// The options that only go with --plot, checked once all arguments are read.
+void CheckPlot(TStatsCommandLine& cmd, bool plotOptionSeen) {
+    if (cmd.Mode != TStatsRunMode::Plot) {
+        if (plotOptionSeen)
+            cmd.Error = "--day, --out and --size go with --plot only.";
+        return;
+    }
+    if (cmd.PlotOut.empty())
+        cmd.Error = "--plot needs --out FILE.png or --out FILE.svg.";
+    else if (!cmd.PlotOut.ends_with(".png") && !cmd.PlotOut.ends_with(".svg"))
+        cmd.Error = "--out: \"" + cmd.PlotOut + "\" must end in .png or .svg.";
+    else if (!cmd.PlotDay.empty() && cmd.PlotDay.substr(0, 4) != std::to_string(cmd.PlotYear))
+        cmd.Error =
+            "--day: " + cmd.PlotDay + " is not a day of " + std::to_string(cmd.PlotYear) + ".";
+}
+
 } // namespace
 
 bool ParseIsoDate(const std::string& text, TDateTime& date) {
@@ -42,10 +81,12 @@ bool ParseIsoDate(const std::string& text, TDateTime& date) {
 TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
     TStatsCommandLine cmd;
     bool processOptionSeen = false;
+    bool plotOptionSeen = false;
     const auto takeMode = [&](TStatsRunMode mode, const std::string& option) {
         if (processOptionSeen) {
             cmd.Error =
-                option + ": only one of --headless and the --process-* options may be given.";
+                option +
+                ": only one of --headless, --plot and the --process-* options may be given.";
             return false;
         }
         processOptionSeen = true;
@@ -74,10 +115,38 @@ TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
                 TakeDate(args, i, a, cmd.Last, cmd.Error) && cmd.Last < cmd.First)
                 cmd.Error = "--process-range: the end " + DateText(cmd.Last) +
                             " is before the start " + DateText(cmd.First) + ".";
+        } else if (a == "--plot") {
+            std::string year;
+            if (takeMode(TStatsRunMode::Plot, a) &&
+                TakeText(args, i, a, "a year (YYYY)", year, cmd.Error) &&
+                (year.size() != 4 || !ParseCount(year, 9999, cmd.PlotYear)))
+                cmd.Error = "--plot: \"" + year + "\" is not a year of the form YYYY.";
+        } else if (a == "--day") {
+            TDateTime day = 0;
+            plotOptionSeen = true;
+            if (TakeDate(args, i, a, day, cmd.Error))
+                cmd.PlotDay = DateText(day);
+        } else if (a == "--out") {
+            plotOptionSeen = true;
+            TakeText(args, i, a, "the image file to write (.png or .svg)", cmd.PlotOut, cmd.Error);
+        } else if (a == "--size") {
+            std::string size;
+            plotOptionSeen = true;
+            if (TakeText(args, i, a, "the image size as WxH", size, cmd.Error)) {
+                const size_t x = size.find('x');
+                if (x == std::string::npos ||
+                    !ParseCount(size.substr(0, x), 10000, cmd.PlotWidth) ||
+                    !ParseCount(size.substr(x + 1), 10000, cmd.PlotHeight) || cmd.PlotWidth < 200 ||
+                    cmd.PlotHeight < 150)
+                    cmd.Error = "--size: \"" + size +
+                                "\" is not a size of the form WxH from 200x150 to 10000x10000.";
+            }
         } else {
             cmd.Error = "Unknown argument \"" + a + "\".";
         }
     }
+    if (cmd.Error.empty())
+        CheckPlot(cmd, plotOptionSeen);
     return cmd;
 }
 
@@ -86,6 +155,8 @@ std::string StatsUsage() {
            "  or:  ondrix-stats [--ini PATH] --process-day YYYY-MM-DD\n"
            "  or:  ondrix-stats [--ini PATH] --process-yesterday\n"
            "  or:  ondrix-stats [--ini PATH] --process-range START END\n"
+           "  or:  ondrix-stats [--ini PATH] --plot YEAR [--day YYYY-MM-DD] --out FILE [--size "
+           "WxH]\n"
            "\n"
            "Makes the daily statistics of the monitor's hourly files. Without an option it\n"
            "opens its window, which processes yesterday (UTC) every day at the run time.\n"
@@ -97,9 +168,16 @@ std::string StatsUsage() {
            "  --process-day YYYY-MM-DD   process that day (UTC)\n"
            "  --process-yesterday        process yesterday by the UTC clock\n"
            "  --process-range START END  process every day from START to END, both included\n"
+           "  --plot YEAR                draw the year's daily statistics as charts, or with\n"
+           "    --day YYYY-MM-DD         that day's ROCOF and Delta histograms, into the\n"
+           "    --out FILE.png|FILE.svg  image file --out (PNG or SVG by its ending);\n"
+           "    --size WxH               1200x900 pixels unless --size is given; no display\n"
+           "                             is needed\n"
            "  --help                     show this text\n"
            "\n"
            "Messages go to standard output, errors to standard error.\n"
            "Exit status of --process-*: 0 every day processed, 1 a day had nothing to write,\n"
-           "2 an error.\n";
+           "2 an error.\n"
+           "Exit status of --plot: 0 the image was written, 2 an error (no statistics file\n"
+           "for the year, no histogram for the day, or the image cannot be written).\n";
 }

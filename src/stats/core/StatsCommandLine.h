@@ -1,12 +1,13 @@
 #pragma once
 // The statistics program's command line:
 //   ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD | --process-yesterday |
-//                              --process-range START END] [--help]
+//                              --process-range START END |
+//                              --plot YEAR [--day YYYY-MM-DD] --out FILE [--size WxH]] [--help]
 #include "DateTime.h"
 #include <string>
 #include <vector>
 
-enum class TStatsRunMode { Window, Headless, Day, Yesterday, Range };
+enum class TStatsRunMode { Window, Headless, Day, Yesterday, Range, Plot };
 
 struct TStatsCommandLine {
     bool Help = false;
@@ -14,7 +15,13 @@ struct TStatsCommandLine {
     TStatsRunMode Mode = TStatsRunMode::Window;
     TDateTime First = 0; // Day: the day; Range: its first day
     TDateTime Last = 0;  // Range: its last day (not before First)
-    std::string Error;   // not empty when the arguments make no sense
+    // Plot: the year's charts, or the histograms of one day of it, as a PNG or SVG file.
+    int PlotYear = 0;
+    std::string PlotDay; // "" for the year, else "YYYY-MM-DD" within PlotYear
+    std::string PlotOut;
+    int PlotWidth = 1200;
+    int PlotHeight = 900;
+    std::string Error; // not empty when the arguments make no sense
 };
 
 // args without the program name.

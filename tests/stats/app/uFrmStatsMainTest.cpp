@@ -4,9 +4,11 @@
 #include "ManualRuns.h"
 #include "ModalCloser.h"
 #include "StatsAppFixture.h"
+#include "StatsChartView.h"
 #include "StatsStyles.h"
 #include "uFrmDateRange.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +18,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -279,4 +283,48 @@ TEST_F(StatsMainFixture, SettingsCommandUpdatesTheRunLabels) {
     EXPECT_EQ(w->lblNextRunVal->text(), "06:45 UTC");
     EXPECT_EQ(Messages(*w).back(), "Settings updated.");
     EXPECT_EQ(ReadIniString("Stats", "run time", ""), "6:45");
+}
+
+TEST_F(StatsMainFixture, ChartsTabFollowsProcessedDaysAndShowsADayOnClick) {
+    const TDateTime yesterday = UtcYesterdayNow();
+    const int year = DecodeDateTime(yesterday).Year;
+    auto w = Shown();
+    ASSERT_EQ(w->tabsMain->count(), 2);
+    EXPECT_EQ(w->tabsMain->tabText(0), "Messages");
+    EXPECT_EQ(w->tabsMain->tabText(1), "Charts");
+    w->tabsMain->setCurrentIndex(1);
+    w->resize(1000, 800);
+    TStatsChartView& charts = *w->chartView;
+    charts.ShowYear(year);
+    EXPECT_NE(charts.Problem().find("No statistics for " + std::to_string(year) + " yet"),
+              std::string::npos)
+        << charts.Problem();
+
+    // Processing a day is enough: the tab reads the files again by itself.
+    WriteDay(yesterday);
+    w->mnuProcessYesterdayClick();
+    QTest::qWait(20);
+    EXPECT_EQ(charts.Problem(), "");
+    ASSERT_EQ(charts.Stats().Days.size(), 1u);
+    EXPECT_EQ(charts.findChild<QComboBox*>("cmbChartDay")->count(), 2); // the year and the day
+
+    // A click on the day in the year view shows its histograms; the tooltip names the bin.
+    TStatsChartCanvas& canvas = *charts.Canvas();
+    canvas.repaint();
+    ASSERT_FALSE(canvas.Panels().empty());
+    const TChartPanel& freq = canvas.Panels().front();
+    const int x =
+        static_cast<int>(freq.Plot.left() + (yesterday + 0.5 - freq.X.Min) /
+                                                (freq.X.Max - freq.X.Min) * freq.Plot.width());
+    const QPoint onDay(x, freq.Plot.center().y());
+    EXPECT_EQ(canvas.HoverText(onDay).rfind(DateText(yesterday) + ": 1 samples", 0), 0u)
+        << canvas.HoverText(onDay);
+    QTest::mouseClick(&canvas, Qt::LeftButton, {}, onDay);
+    EXPECT_EQ(charts.Day(), DateText(yesterday));
+    canvas.repaint();
+    ASSERT_EQ(canvas.Panels().size(), 2u); // one value of each metric above the thresholds
+    const TChartPanel& rocof = canvas.Panels().front();
+    EXPECT_EQ(rocof.Metric, "ROCOF");
+    EXPECT_EQ(canvas.HoverText(rocof.Plot.center()).rfind("ROCOF bin ", 0), 0u)
+        << canvas.HoverText(rocof.Plot.center());
 }

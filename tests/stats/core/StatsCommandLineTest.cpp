@@ -73,6 +73,15 @@ TEST(StatsCommandLine, RefusesWhatMakesNoSense) {
         {"--ini"},
         {"--bogus"},
         {"2026-04-20"},
+        {"--plot", "2026"},
+        {"--plot", "26", "--out", "a.png"},
+        {"--plot", "2026", "--out", "a.jpg"},
+        {"--plot", "2026", "--out", "a.png", "--size", "800"},
+        {"--plot", "2026", "--out", "a.png", "--size", "100x100"},
+        {"--plot", "2026", "--out", "a.png", "--day", "2025-04-20"},
+        {"--plot", "2026", "--out", "a.png", "--process-yesterday"},
+        {"--out", "a.png"},
+        {"--process-yesterday", "--day", "2026-04-20"},
     };
     for (const auto& args : cases) {
         const TStatsCommandLine cmd = ParseStatsCommandLine(args);
@@ -88,4 +97,24 @@ TEST(StatsCommandLine, IsoDatesAreCalendarDays) {
     EXPECT_FALSE(ParseIsoDate("2023-00-10", d));
     EXPECT_FALSE(ParseIsoDate("2023-01-00", d));
     EXPECT_FALSE(ParseIsoDate("+023-01-01", d));
+}
+
+TEST(StatsCommandLine, PlotOptions) {
+    const TStatsCommandLine year = ParseStatsCommandLine({"--plot", "2026", "--out", "y.svg"});
+    ASSERT_EQ(year.Error, "");
+    EXPECT_EQ(year.Mode, TStatsRunMode::Plot);
+    EXPECT_EQ(year.PlotYear, 2026);
+    EXPECT_EQ(year.PlotDay, "");
+    EXPECT_EQ(year.PlotOut, "y.svg");
+    EXPECT_EQ(year.PlotWidth, 1200);
+    EXPECT_EQ(year.PlotHeight, 900);
+
+    const TStatsCommandLine day = ParseStatsCommandLine(
+        {"--size", "640x480", "--day", "2026-04-20", "--plot", "2026", "--out", "d.png"});
+    ASSERT_EQ(day.Error, "");
+    EXPECT_EQ(day.PlotDay, "2026-04-20");
+    EXPECT_EQ(day.PlotWidth, 640);
+    EXPECT_EQ(day.PlotHeight, 480);
+    EXPECT_EQ(ParseStatsCommandLine({"--plot", "2026", "--out", "a.gif"}).Error,
+              "--out: \"a.gif\" must end in .png or .svg.");
 }

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The font as far as the layout needs it.
@@ -39,16 +40,28 @@ struct TChartLayout {
     QRect Plot;
     TAxisLayout Left;   // values, labels left of the plot
     TAxisLayout Right;  // values, labels right of the plot
-    TAxisLayout Bottom; // date-times, labels below the plot; Visible only for a usable range
+    TAxisLayout Bottom; // the bottom scale, labels below the plot; Visible only for a usable range
 };
 
 constexpr int ChartTickLength = 4;
 constexpr int ChartLabelGap = 3;
 
+// What the bottom axis shows: its ticks within [min, max], at most maxTicks of them, and
+// the widest label it may give (which sets the room a label gets).
+struct TBottomScale {
+    std::function<std::vector<std::pair<double, std::string>>(double min, double max, int maxTicks)>
+        Ticks;
+    std::string WidestLabel;
+};
+
+// Times of day, "hh:nn:ss", on whole seconds, minutes or hours.
+TBottomScale TimeOfDayScale();
+
 // The layout of the chart in rect. The bottom margin follows from the font; the value axes
 // choose their ticks for the plot's height, and their widest labels set the side margins.
 TChartLayout ChartLayout(const QRect& rect, const TChartAxis& left, const TChartAxis& right,
-                         const TChartAxis& bottom, const TTextMetrics& text);
+                         const TChartAxis& bottom, const TTextMetrics& text,
+                         const TBottomScale& scale = TimeOfDayScale());
 
 // Pixel row of a value and pixel column of a date-time inside the plot (not rounded).
 double ValueToPixel(double value, const TAxisRange& range, const QRect& plot);

@@ -157,3 +157,13 @@ TEST(ChartLayoutTest, RangesMapOntoThePlotEdges) {
     EXPECT_DOUBLE_EQ(TimeToPixel(times.Min, times, plot), 41);
     EXPECT_DOUBLE_EQ(TimeToPixel(times.Max, times, plot), 587); // just right of the right column
 }
+
+TEST(ChartLayoutTest, LowPlotStillGetsTwoValueTicks) {
+    // 100 px of plot allow 4 ticks: -0.34 .. 0.36 / 4 rounds up to a step of 0.5, which
+    // would leave 0 alone; the step goes down to 0.2.
+    const TChartLayout l = ChartLayout(QRect(0, 0, 400, 130), ValueAxis(-0.34, 0.36),
+                                       ValueAxis(0, 1, false), TimeAxis(60), Font);
+    ASSERT_EQ(l.Left.Ticks.size(), 3u);
+    EXPECT_EQ(l.Left.Ticks.front().Label, "-0.2");
+    EXPECT_EQ(l.Left.Ticks.back().Label, "0.2");
+}

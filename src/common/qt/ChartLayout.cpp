@@ -19,7 +19,13 @@ TAxisLayout ValueScale(const TChartAxis& axis, int plotHeight, const TTextMetric
     if (!a.Visible)
         return a;
     const int maxTicks = std::max(2, plotHeight / (text.Height + 10));
-    const double step = NiceStep((a.Range.Max - a.Range.Min) / maxTicks);
+    double step = NiceStep((a.Range.Max - a.Range.Min) / maxTicks);
+    // A low plot may round the step up past all but one value: a single label does not
+    // tell the scale, so where two labels fit the step goes down a nice level or two.
+    const bool roomForTwo = plotHeight >= 2 * (text.Height + 10);
+    for (int finer = 0;
+         roomForTwo && finer < 2 && ValueTicks(a.Range.Min, a.Range.Max, step).size() < 2; ++finer)
+        step = NiceStep(step * 0.4);
     for (double v : ValueTicks(a.Range.Min, a.Range.Max, step)) {
         TAxisTick t;
         t.Value = v;
@@ -51,8 +57,8 @@ void PlaceValueTicks(TAxisLayout& a, const QRect& rect, const QRect& plot, int o
     }
 }
 
-TAxisLayout TimeScale(const TChartAxis& axis, const QRect& plot, int timeLabelWidth,
-                      const TTextMetrics& text) {
+TAxisLayout BottomScale(const TChartAxis& axis, const QRect& plot, const TBottomScale& scale,
+                        int labelWidth, const TTextMetrics& text) {
     TAxisLayout a;
     a.Range = {axis.Minimum(), axis.Maximum()};
     a.Visible = a.Range.Max > a.Range.Min;
@@ -60,24 +66,35 @@ TAxisLayout TimeScale(const TChartAxis& axis, const QRect& plot, int timeLabelWi
     a.LabelAlignment = Qt::AlignHCenter | Qt::AlignTop;
     if (!a.Visible)
         return a;
-    const double spanSeconds = (a.Range.Max - a.Range.Min) * SecondsPerDay;
-    const int maxTicks = std::max(1, plot.width() / (timeLabelWidth + 16));
-    for (TDateTime time :
-         TimeTicks(a.Range.Min, a.Range.Max, TimeStepSeconds(spanSeconds, maxTicks))) {
+    const int maxTicks = std::max(1, plot.width() / (labelWidth + 16));
+    for (auto& [value, label] : scale.Ticks(a.Range.Min, a.Range.Max, maxTicks)) {
         TAxisTick t;
-        t.Value = time;
-        t.Label = TimeTickLabel(time);
-        const int x = static_cast<int>(std::lround(TimeToPixel(time, a.Range, plot)));
+        t.Value = value;
+        t.Label = std::move(label);
+        const int x = static_cast<int>(std::lround(TimeToPixel(value, a.Range, plot)));
         t.Mark = QLine(x, plot.bottom(), x, plot.bottom() + ChartTickLength);
         t.Grid = QLine(x, plot.top(), x, plot.bottom());
-        t.LabelBox = QRect(x - timeLabelWidth, plot.bottom() + ChartTickLength + ChartLabelGap,
-                           2 * timeLabelWidth, text.Height);
+        t.LabelBox = QRect(x - labelWidth, plot.bottom() + ChartTickLength + ChartLabelGap,
+                           2 * labelWidth, text.Height);
         a.Ticks.push_back(std::move(t));
     }
     return a;
 }
 
 } // namespace
+
+TBottomScale TimeOfDayScale() {
+    TBottomScale scale;
+    scale.WidestLabel = "00:00:00";
+    scale.Ticks = [](double min, double max, int maxTicks) {
+        const double spanSeconds = (max - min) * SecondsPerDay;
+        std::vector<std::pair<double, std::string>> ticks;
+        for (TDateTime time : TimeTicks(min, max, TimeStepSeconds(spanSeconds, maxTicks)))
+            ticks.emplace_back(time, TimeTickLabel(time));
+        return ticks;
+    };
+    return scale;
+}
 
 double ValueToPixel(double value, const TAxisRange& range, const QRect& plot) {
     // The range fills the plot from its top row to just below its bottom row, as the time
@@ -91,7 +108,8 @@ double TimeToPixel(double time, const TAxisRange& range, const QRect& plot) {
 }
 
 TChartLayout ChartLayout(const QRect& rect, const TChartAxis& left, const TChartAxis& right,
-                         const TChartAxis& bottom, const TTextMetrics& text) {
+                         const TChartAxis& bottom, const TTextMetrics& text,
+                         const TBottomScale& scale) {
     TChartLayout l;
     const int top = rect.top() + text.Height / 2 + 4;
     const int plotBottom = rect.bottom() - (text.Height + ChartTickLength + ChartLabelGap + 2);
@@ -100,19 +118,19 @@ TChartLayout ChartLayout(const QRect& rect, const TChartAxis& left, const TChart
     l.Left = ValueScale(left, plotHeight, text, leftLabels);
     l.Right = ValueScale(right, plotHeight, text, rightLabels);
 
-    // The first and last time labels are centred on the plot's corners: the margins leave
-    // room for half a label when the value labels are narrower.
-    const int timeLabelWidth = text.Width("00:00:00");
+    // The first and last bottom labels may be centred on the plot's corners: the margins
+    // leave room for half a label when the value labels are narrower.
+    const int bottomLabelWidth = text.Width(scale.WidestLabel);
     const int valueMargin = ChartTickLength + ChartLabelGap + SideSpace;
-    const int leftMargin = std::max(leftLabels + valueMargin, timeLabelWidth / 2 + 2);
+    const int leftMargin = std::max(leftLabels + valueMargin, bottomLabelWidth / 2 + 2);
     const int rightMargin =
-        l.Right.Visible ? rightLabels + valueMargin : timeLabelWidth / 2 + SideSpace;
+        l.Right.Visible ? rightLabels + valueMargin : bottomLabelWidth / 2 + SideSpace;
     l.Plot = QRect(QPoint(rect.left() + leftMargin, top),
                    QPoint(std::max(rect.left() + leftMargin + 1, rect.right() - rightMargin),
                           std::max(top + 1, plotBottom)));
 
     PlaceValueTicks(l.Left, rect, l.Plot, -1, text);
     PlaceValueTicks(l.Right, rect, l.Plot, +1, text);
-    l.Bottom = TimeScale(bottom, l.Plot, timeLabelWidth, text);
+    l.Bottom = BottomScale(bottom, l.Plot, scale, bottomLabelWidth, text);
     return l;
 }
