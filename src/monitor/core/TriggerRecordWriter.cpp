@@ -48,6 +48,10 @@ void TTriggerRecordWriter::WriteRecord(const std::string& logPrefix, const std::
                                        const std::string& failureText, const std::string& line) {
     if (FSettings.FRecordingOff)
         return;
+    if (FSink) {
+        FSink(ending, line);
+        return;
+    }
     WriteLogLine(FSettings.FLogFile, logPrefix + line);
     if (!AppendLineToFile(RecordFileName(ending), line))
         WriteLogLine(FSettings.FLogFile, failureText);
