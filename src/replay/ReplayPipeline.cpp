@@ -24,28 +24,25 @@ void AppendNumber(std::string& text, long long value) {
 } // namespace
 
 TReplayPipeline::TReplayPipeline(TTimerFactory& timers)
-    : FCore(std::make_unique<TMonitorCore>(FView, timers)) {
-    FBank = std::make_unique<TTriggerBank>(FCore->Settings(), FCore->FreqLongArray(),
-                                           FCore->VoltLongArray(), FView, FSound, timers);
-    FCore->SetTriggerStage(FBank.get());
-    FCore->SetHourlyFilesOff(true);
+    : FAssembly(std::make_unique<TMonitorAssembly>(
+          TMonitorAssemblyPorts{FView, FSound, timers, FPort, FWaiter})) {
+    FAssembly->Core().SetHourlyFilesOff(true);
     FPickUpMs.fill(-1);
 }
 
-TReplayPipeline::~TReplayPipeline() {
-    FCore->SetTriggerStage(nullptr);
-}
+TReplayPipeline::~TReplayPipeline() = default;
 
 void TReplayPipeline::StartUp(const std::string& outDir, TRecordOutput output) {
-    FCore->StartUp();
-    FLoaded = FCore->Settings();
-    TMonitorSettings& settings = FCore->EditSettings();
+    FAssembly->StartUp();
+    TMonitorCore& core = FAssembly->Core();
+    FLoaded = core.Settings();
+    TMonitorSettings& settings = core.EditSettings();
     settings.FRecordingOff = false;
     settings.FDataDirectory = outDir;
     settings.FLogFile.clear();
     settings.FPlayTriggerSound = false;
     FOutput = std::move(output);
-    FBank->RecordWriter().SetRecordSink(
+    FAssembly->Triggers().RecordWriter().SetRecordSink(
         [this](const std::string& ending, const std::string& line) { OnRecord(ending, line); });
 }
 
@@ -69,19 +66,21 @@ void TReplayPipeline::ComposePacket(const TReplayReading& reading, const TMonito
 }
 
 void TReplayPipeline::Process(const TReplayReading& reading, bool newRun) {
+    TMonitorCore& core = FAssembly->Core();
     if (newRun)
-        FCore->BeginRun();
-    ComposePacket(reading, FCore->Settings(), FPacket);
-    FCore->ProcessPacket(FPacket);
+        core.BeginRun();
+    ComposePacket(reading, core.Settings(), FPacket);
+    core.ProcessPacket(FPacket);
     TrackPickUps(reading.TimeMs);
 }
 
 void TReplayPipeline::TrackPickUps(int64_t timeMs) {
+    const TTriggerBank& bank = FAssembly->Triggers();
     const bool active[EventKindCount] = {
-        FBank->DeltaTrigger().Triggered(),     FBank->OverTrigger().Triggered(),
-        FBank->UnderTrigger().Triggered(),     FBank->VtRocTrigger().Triggered(),
-        FBank->VoltOverTrigger().Triggered(),  FBank->VoltUnderTrigger().Triggered(),
-        FBank->VoltDeltaTrigger().Triggered(), FBank->VoltStepTrigger().Triggered()};
+        bank.DeltaTrigger().Triggered(),     bank.OverTrigger().Triggered(),
+        bank.UnderTrigger().Triggered(),     bank.VtRocTrigger().Triggered(),
+        bank.VoltOverTrigger().Triggered(),  bank.VoltUnderTrigger().Triggered(),
+        bank.VoltDeltaTrigger().Triggered(), bank.VoltStepTrigger().Triggered()};
     for (int kind = 0; kind < EventKindCount; ++kind) {
         if (!active[kind])
             FPickUpMs[kind] = -1;
@@ -105,5 +104,5 @@ void TReplayPipeline::OnRecord(const std::string& ending, const std::string& lin
         ++FPerDay[RecordDay(line)][kind];
     }
     if (FOutput)
-        FOutput(FBank->RecordWriter().RecordFileName(ending), line);
+        FOutput(FAssembly->Triggers().RecordWriter().RecordFileName(ending), line);
 }

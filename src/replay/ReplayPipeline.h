@@ -1,12 +1,12 @@
 #pragma once
-// One settings combination's own monitor: the core pipeline and the eight triggers with
-// their delay timers, started up from the settings file in use as the monitor starts up,
-// then fed recorded readings. It never writes hourly files or the log; each record line
-// goes to the record output with the name of the monthly file it belongs in.
+// One settings combination's own monitor: the monitor assembly (pipeline, the eight
+// triggers with their delay timers, the link supervision of a recorder that is never
+// there), started up from the settings file in use as the monitor starts up, then fed
+// recorded readings. It never writes hourly files or the log; each record line goes to the
+// record output with the name of the monthly file it belongs in.
 #include "EventKind.h"
-#include "MonitorCore.h"
+#include "MonitorAssembly.h"
 #include "ReplayReading.h"
-#include "TriggerBank.h"
 
 #include <functional>
 #include <map>
@@ -34,7 +34,7 @@ public:
     void StartUp(const std::string& outDir, TRecordOutput output);
     // The settings as read, before the replay's own changes.
     const TMonitorSettings& LoadedSettings() const { return FLoaded; }
-    const TMonitorCore& Core() const { return *FCore; }
+    const TMonitorCore& Core() const { return FAssembly->Core(); }
 
     // The reading as the recorder's packet: the count that playback makes of its frequency
     // and, with a voltage, the raw value that "Voltage K Factor" turns back into it.
@@ -49,18 +49,32 @@ public:
     // Triggers still picked up now, in kind order.
     std::vector<TActiveAtEnd> ActiveTriggers() const;
     // Readings the pipeline itself refused as bad.
-    int64_t Discards() const { return FCore->DataDiscards(); }
+    int64_t Discards() const { return FAssembly->Core().DataDiscards(); }
 
 private:
     void OnRecord(const std::string& ending, const std::string& line);
     void TrackPickUps(int64_t timeMs);
 
-    TNullMonitorView FView;
+    // The ports of a monitor that shows, sounds and waits for nothing and has no recorder.
     class TSilence : public TSoundPlayer {
         void Play(const std::string&) override {}
-    } FSound;
-    std::unique_ptr<TMonitorCore> FCore;
-    std::unique_ptr<TTriggerBank> FBank;
+    };
+    class TNoRecorder : public TSerialPort {
+        void SetPortName(const std::string&) override {}
+        bool Open() override { return false; }
+        void Close() override {}
+        bool IsOpen() const override { return false; }
+        void ClearBuffers() override {}
+    };
+    class TNoWait : public TWaiter {
+        void WaitWithMessages(unsigned) override {}
+    };
+
+    TNullMonitorView FView;
+    TSilence FSound;
+    TNoRecorder FPort;
+    TNoWait FWaiter;
+    std::unique_ptr<TMonitorAssembly> FAssembly;
     TMonitorSettings FLoaded;
     TRecordOutput FOutput;
     std::string FPacket;

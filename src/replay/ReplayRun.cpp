@@ -110,6 +110,15 @@ std::vector<std::string> TReplayRun::IneffectiveKeys() const {
 void TReplayRun::AdvanceClockTo(int64_t ms) {
     // Timers fire at their own due millisecond, so a handler sees the time it ran out at.
     for (int64_t due = FTimers.NextDueMs(); due <= ms; due = FTimers.NextDueMs()) {
+        if (ms - due >= TReadingGuard::GapMs) {
+            // Before the first reading and across a gap, the periodic timers (the link's
+            // clock, no-data and watchdog timers) would run out over and over with no
+            // reading to act on: like timers after a stall, each fires once, and the
+            // one-shot delay timers, which only stop themselves, fire on the way.
+            FClock.SetMs(ms);
+            FTimers.Poll();
+            return;
+        }
         FClock.SetMs(due);
         FTimers.Poll();
     }

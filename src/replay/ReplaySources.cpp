@@ -1,8 +1,9 @@
 #include "ReplaySources.h"
 
+#include "ComNames.h"
 #include "DateTime.h"
 #include "HourlyFileText.h"
-#include "HourlyRecorder.h"
+#include "RecordFileNames.h"
 #include "SourceLines.h"
 #include "TextFile.h"
 
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t HourlyNamePrefix = 11; // "yymmdd,hh00"
-
 std::string FileName(const std::string& path) {
     return fs::path(path).filename().string();
 }
@@ -28,9 +27,11 @@ bool IsBlank(std::string_view line) {
     return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
-// The part of the monitor's hourly names after the date and hour, from the settings.
-std::string HourlySuffix() {
-    return THourlyRecorder::HourlyFileName("", 0).substr(HourlyNamePrefix);
+// This site's hourly file for that hour, named as the monitor names it.
+std::string HourlyName(int64_t dayMs, int hour, const std::string& suffix) {
+    TDateTimeFields t = DecodeDateTime(static_cast<double>(dayMs) / MsPerDay);
+    t.Hour = hour;
+    return HourlyRecordName(t, suffix);
 }
 
 bool Selected(int64_t dayMs, const TSourceSelection& selection) {
@@ -40,7 +41,7 @@ bool Selected(int64_t dayMs, const TSourceSelection& selection) {
 
 void ListDirectory(const std::string& dir, const TSourceSelection& selection,
                    std::vector<TSourceFile>& out) {
-    const std::string suffix = HourlySuffix();
+    const std::string suffix = TComNames::ReadSettingsFile().RecordNameSuffix();
     std::vector<TSourceFile> found;
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
@@ -52,9 +53,8 @@ void ListDirectory(const std::string& dir, const TSourceSelection& selection,
         const std::string name = it->path().filename().string();
         int64_t dayMs = 0;
         int hour = 0;
-        if (name.size() <= HourlyNamePrefix ||
-            name.compare(HourlyNamePrefix, std::string::npos, suffix) != 0 ||
-            !ParseHourlyFileName(name, dayMs, hour) || !Selected(dayMs, selection))
+        if (!ParseHourlyFileName(name, dayMs, hour) || name != HourlyName(dayMs, hour, suffix) ||
+            !Selected(dayMs, selection))
             continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError))
