@@ -23,10 +23,6 @@ std::string FileName(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
-bool IsBlank(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // This site's hourly file for that hour, named as the monitor names it.
 std::string HourlyName(int64_t dayMs, int hour, const std::string& suffix) {
     TDateTimeFields t = DecodeDateTime(static_cast<double>(dayMs) / MsPerDay);
@@ -83,7 +79,7 @@ TSourceKind SniffKind(const std::string& path) {
         first = false;
         if (!text.empty() && text.back() == '\r')
             text.remove_suffix(1);
-        if (IsBlank(text))
+        if (TrimBlanks(text).empty())
             continue;
         ++looked;
         int64_t ms = 0;
@@ -126,7 +122,7 @@ void ReadSource(const TSourceFile& source, TPlaybackStamps& stamps, TInputCounts
     bool headerAllowed = source.Kind == TSourceKind::Csv;
     TReplayReading reading;
     ForEachLine(text, [&](std::string_view line) {
-        if (IsBlank(line))
+        if (TrimBlanks(line).empty())
             return;
         bool ok = false;
         switch (source.Kind) {

@@ -26,14 +26,6 @@ bool Digits(std::string_view text, std::size_t pos, std::size_t count, int& valu
     return true;
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 int64_t DayMs(int year, int month, int day) {
     return std::llround(EncodeDate(year, month, day) * MsPerDay);
 }
@@ -43,6 +35,14 @@ bool ValidDate(int year, int month, int day) {
 }
 
 } // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
 
 bool ParseHourlyLine(std::string_view line, int64_t fileDayMs, TReplayReading& reading) {
     int hour, minute, second, ms;
@@ -60,7 +60,7 @@ bool ParseHourlyLine(std::string_view line, int64_t fileDayMs, TReplayReading& r
 }
 
 bool ParseIsoUtcMs(std::string_view text, int64_t& ms) {
-    text = Trim(text);
+    text = TrimBlanks(text);
     int year, month, day, hour, minute, second;
     if (text.size() < 19 || text[4] != '-' || text[7] != '-' ||
         (text[10] != 'T' && text[10] != ' ') || text[13] != ':' || text[16] != ':' ||
@@ -100,7 +100,7 @@ bool ParseCsvLine(std::string_view line, TReplayReading& reading) {
     if (!ParseIsoUtcMs(line.substr(0, comma), ms))
         return false;
     double freq = 0;
-    if (!TryStrToFloat(Trim(line.substr(comma + 1)), freq, MachineFormat()))
+    if (!TryStrToFloat(TrimBlanks(line.substr(comma + 1)), freq, MachineFormat()))
         return false;
     reading.TimeMs = ms;
     reading.Freq = static_cast<float>(freq);

@@ -1,33 +1,23 @@
 #include "SweepPlan.h"
 
-namespace {
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-} // namespace
+#include "SourceLines.h"
 
 std::optional<TSweepKey> ParseSweepKey(std::string_view text, std::string& error) {
     const std::size_t equals = text.find('=');
     const std::string_view name = text.substr(0, equals);
     const std::size_t slash = name.rfind('/');
     if (equals == std::string_view::npos || slash == std::string_view::npos || slash == 0 ||
-        Trim(name.substr(slash + 1)).empty()) {
+        TrimBlanks(name.substr(slash + 1)).empty()) {
         error = "--set " + std::string(text) + ": expected SECTION/KEY=V1,V2,...";
         return std::nullopt;
     }
     TSweepKey key;
-    key.Section = Trim(name.substr(0, slash));
-    key.Key = Trim(name.substr(slash + 1));
+    key.Section = TrimBlanks(name.substr(0, slash));
+    key.Key = TrimBlanks(name.substr(slash + 1));
     std::string_view values = text.substr(equals + 1);
     for (;;) {
         const std::size_t comma = values.find(',');
-        const std::string_view value = Trim(values.substr(0, comma));
+        const std::string_view value = TrimBlanks(values.substr(0, comma));
         if (value.empty()) {
             error = "--set " + std::string(text) + ": a value is empty";
             return std::nullopt;
