@@ -79,6 +79,19 @@ protected:
         }
         return all;
     }
+    // The lines of text that ends its lines with LF (a program's stdout).
+    static std::vector<std::string> TextLines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::size_t start = 0;
+        while (start < text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
     // Log messages without their time stamps.
     std::vector<std::string> LogMessages() const {
         std::vector<std::string> messages;

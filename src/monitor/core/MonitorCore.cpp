@@ -187,7 +187,8 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
 
     FRecorder.RollOver(t, FSettings.FDataDirectory);
 
-    ShowReadouts(median, v, out);
+    if (FView.ShowsReadouts())
+        ShowReadouts(median, v, out);
 
     ++FPlotCount;
     if (FPlotCount >= FSettings.FPlotEvery) {
@@ -199,7 +200,7 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     FWatchDogTimer->SetEnabled(true);
 
     // The line is composed only when it is written: composing has no other effect.
-    if (!FSettings.FRecordingOff)
+    if (!FSettings.FRecordingOff && !FHourlyFilesOff)
         FPendingWrites.Append(FRecorder.CurrentFilename(),
                               THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R));
 

@@ -98,6 +98,9 @@ public:
     // Every history entry takes Freq, every sample time 0, every voltage entry Volt when
     // Volt > 0; the median window takes Freq.
     void SeedHistory(float Freq, float Volt);
+    // Runs the pipeline without appending to the hourly files, whatever "Recording Off"
+    // says (a replay reads those files and must never write them).
+    void SetHourlyFilesOff(bool off) { FHourlyFilesOff = off; }
     // The hourly file for the current time (reads the "Comnames" keys on every call).
     std::string GetHourlyFileName() const;
 
@@ -149,6 +152,7 @@ private:
     int64_t FTotalPackets = 0;
     int32_t FDataDiscards = 0;
     int32_t FPlotCount = 0;
+    bool FHourlyFilesOff = false;
     THourlyRecorder FRecorder;
     TPendingWrites FPendingWrites;
 };

@@ -67,6 +67,8 @@ public:
     virtual void SetReadoutAlarm(TReadout readout, bool alarm) = 0;
     // One recorded event: Date, Start, Stop, Delta f, Slope, Type.
     virtual void AddTriggerRow(const std::string (&fields)[6]) = 0;
+    // False when nothing shows the read-outs, so the pipeline need not compose their texts.
+    virtual bool ShowsReadouts() const { return true; }
 };
 
 // The window as a whole: what loading the settings sets up (caption, chart axes, bounds),
@@ -105,6 +107,7 @@ public:
     void SetReadoutText(TReadout, const std::string&) override {}
     void SetReadoutAlarm(TReadout, bool) override {}
     void AddTriggerRow(const std::string (&)[6]) override {}
+    bool ShowsReadouts() const override { return false; }
     bool IsDebugVisible() const override { return false; }
     void SetDebugText(const std::string&) override {}
     void RedrawChart() override {}

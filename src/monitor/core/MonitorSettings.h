@@ -74,4 +74,6 @@ struct TMonitorSettings {
 
     // Seconds covered by one reading: cycles per sample at a fixed 60 cycles per second.
     double SamplePeriodSeconds() const { return FIntCyclesPerSample / 60.0; }
+
+    bool operator==(const TMonitorSettings&) const = default;
 };

@@ -46,9 +46,13 @@ private:
 
 TPlayback::TPlayback(TMonitorCore& core, TWaiter& waiter) : FCore(core), FWaiter(waiter) {}
 
-std::string TPlayback::SyntheticPacket(float f, int32_t calibrationCounts, float freqResolution) {
+float TPlayback::SyntheticCount(float f, int32_t calibrationCounts, float freqResolution) {
     const float c = static_cast<float>(calibrationCounts - (1000.0 / freqResolution) * f);
-    const float count = static_cast<float>(calibrationCounts + static_cast<double>(c));
+    return static_cast<float>(calibrationCounts + static_cast<double>(c));
+}
+
+std::string TPlayback::SyntheticPacket(float f, int32_t calibrationCounts, float freqResolution) {
+    const float count = SyntheticCount(f, calibrationCounts, freqResolution);
     if (!std::isfinite(count))
         return "-1"; // no count stands for this value: the pipeline refuses it as bad
     return FormatFloat("00000", count, MachineFormat());

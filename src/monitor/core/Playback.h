@@ -23,6 +23,8 @@ public:
     // 2 x calibrationCounts - 1000 f / freqResolution with single-precision steps,
     // as a whole number of at least five digits ("00000").
     static std::string SyntheticPacket(float f, int32_t calibrationCounts, float freqResolution);
+    // That count before it is written as a whole number (not finite for absurd values).
+    static float SyntheticCount(float f, int32_t calibrationCounts, float freqResolution);
     // The device's pace: cyclesPerSample x 1000 div 60 ms (166 ms at 10 cycles).
     static unsigned PaceMs(int32_t cyclesPerSample);
 

@@ -50,6 +50,10 @@ void TTriggerRecordWriter::WriteRecord(const std::string& logPrefix, const std::
                                        const std::string& failureText, const std::string& line) {
     if (FSettings.FRecordingOff)
         return;
+    if (FSink) {
+        FSink(ending, line);
+        return;
+    }
     WriteLogLine(FSettings.FLogFile, logPrefix + line);
     const std::string fileName = RecordFileName(ending);
     if (AppendLineToFile(fileName, line))

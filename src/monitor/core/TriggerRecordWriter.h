@@ -26,6 +26,12 @@ public:
     // that could not be written, instead of being lost. Not owned; none: lost as before.
     void SetPendingWrites(TPendingWrites* pending) { FPendingWrites = pending; }
 
+    // Receives each record line with its file's ending (",trigger.csv") in place of the
+    // log and the monthly files, so a replay can collect the records without touching the
+    // data directory. Recording off still records nothing. An empty sink restores files.
+    using TRecordSink = std::function<void(const std::string& ending, const std::string& line)>;
+    void SetRecordSink(TRecordSink sink) { FSink = std::move(sink); }
+
     // Logs "Trigger: <line>" and appends the line to this month's trigger record file.
     void WriteTriggerRecord(const std::string& Line);
     // Logs "Volt change trigger: <line>" and appends it to the volt change record file.
@@ -46,4 +52,5 @@ private:
     const TMonitorSettings& FSettings;
     std::function<void(unsigned ms)> FPause;
     TPendingWrites* FPendingWrites = nullptr;
+    TRecordSink FSink;
 };

@@ -1,0 +1,86 @@
+// Readings per second through the whole replay path: hourly files read from disk, lines
+// parsed, the guard, the recorded clock and its timers, the pipeline and all eight
+// triggers, record lines out. One settings combination, and a 4 x 4 sweep.
+#include "DateTime.h"
+#include "HourlyRecorder.h"
+#include "IniFunctions.h"
+#include "ReplayRun.h"
+#include "TempDir.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+// A day of 6 readings/s in the monitor's hourly files: noise around 60 Hz with a voltage,
+// and a 50 mHz dip of 50 s every 20 minutes, so the triggers pick up and record.
+class TRecordedDay {
+public:
+    static constexpr int64_t Readings = 6 * 86400;
+
+    TRecordedDay() {
+        WriteWholeFile(Ini(), "[General]\r\nData Directory=" + FDir.Dir() + "\r\n");
+        SetIniFileNameOverride(Ini());
+        const TDateTime day = EncodeDate(2025, 3, 9);
+        for (int hour = 0; hour < 24; ++hour) {
+            std::string text = "\xEF\xBB\xBF";
+            for (int i = 0; i < 6 * 3600; ++i) {
+                const int64_t n = int64_t{hour} * 6 * 3600 + i;
+                const TDateTime t =
+                    day + (hour * 3600000.0 + std::round(i * 1000.0 / 6)) / MsPerDay;
+                float f = 60.0f + 0.001f * static_cast<float>((n * 7919) % 9 - 4);
+                if (n % 7200 < 300)
+                    f -= 0.05f;
+                const float v = 120.0f + 0.1f * static_cast<float>((n * 104729) % 11 - 5);
+                text += THourlyRecorder::FormatDataLine(t, f, v, 0, 0) + "\r\n";
+            }
+            WriteWholeFile(THourlyRecorder::HourlyFileName(FDir.Dir(), day + hour / 24.0), text);
+        }
+        SetIniFileNameOverride("");
+    }
+
+    std::string Ini() const { return FDir.File("ondrix.ini"); }
+    std::string Folder() const { return FDir.Dir(); }
+
+private:
+    TTempDir FDir;
+};
+
+const TRecordedDay& Day() {
+    static const TRecordedDay day;
+    return day;
+}
+
+void RunReplay(benchmark::State& state, const TSweepPlan& plan) {
+    const TRecordedDay& day = Day();
+    int64_t events = 0;
+    for (auto _ : state) {
+        TReplayRun run(day.Ini(), plan, "",
+                       [&events](const std::string&, const std::string&) { ++events; });
+        run.Run(ListSources({day.Folder()}, {}), {}, nullptr, nullptr);
+        if (run.Counts().Readings != TRecordedDay::Readings)
+            state.SkipWithError("not every reading was replayed");
+    }
+    SetIniFileNameOverride("");
+    if (events == 0)
+        state.SkipWithError("the day produced no events");
+    state.SetItemsProcessed(state.iterations() * TRecordedDay::Readings);
+    state.counters["readings/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * TRecordedDay::Readings),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_ReplayDay(benchmark::State& state) {
+    RunReplay(state, TSweepPlan({}));
+}
+BENCHMARK(BM_ReplayDay)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayDaySweep4x4(benchmark::State& state) {
+    std::string error;
+    RunReplay(state, TSweepPlan({*ParseSweepKey("Delta 1/Threshold=0.019,0.025,0.035,0.05", error),
+                                 *ParseSweepKey("VT df/dt/Slope=0.0035,0.005,0.007,0.01", error)}));
+}
+BENCHMARK(BM_ReplayDaySweep4x4)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace

@@ -1,0 +1,26 @@
+#pragma once
+// The command line of ondrix-replay.
+#include "SweepPlan.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TReplayOptions {
+    bool Help = false;
+    std::string IniPath;
+    std::optional<int64_t> FromDayMs; // midnight, ms since 1899-12-30
+    std::optional<int64_t> ToDayMs;
+    std::string OutDir; // empty: records to stdout
+    std::vector<TSweepKey> Sweep;
+    std::optional<int64_t> StartMs; // --start for playback-format sources
+    std::vector<std::string> Sources;
+};
+
+// The arguments after the program name. Returns nullopt with error set on a mistake.
+std::optional<TReplayOptions> ParseReplayOptions(const std::vector<std::string>& args,
+                                                 std::string& error);
+
+// The --help text.
+const char* ReplayUsage();

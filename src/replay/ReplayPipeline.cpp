@@ -1,0 +1,108 @@
+#include "ReplayPipeline.h"
+
+#include "Playback.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+// "mm/dd/yy" at the start of a record line as "20yy-mm-dd"; the line itself when it has
+// no such date.
+std::string RecordDay(const std::string& line) {
+    if (line.size() < 8 || line[2] != '/' || line[5] != '/')
+        return line.substr(0, line.find(','));
+    return "20" + line.substr(6, 2) + "-" + line.substr(0, 2) + "-" + line.substr(3, 2);
+}
+
+void AppendNumber(std::string& text, long long value) {
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+}
+
+} // namespace
+
+TReplayPipeline::TReplayPipeline(TTimerFactory& timers)
+    : FAssembly(std::make_unique<TMonitorAssembly>(
+          TMonitorAssemblyPorts{FView, FSound, timers, FPort, FWaiter})) {
+    FAssembly->Core().SetHourlyFilesOff(true);
+    FPickUpMs.fill(-1);
+}
+
+TReplayPipeline::~TReplayPipeline() = default;
+
+void TReplayPipeline::StartUp(const std::string& outDir, TRecordOutput output) {
+    FAssembly->StartUp();
+    TMonitorCore& core = FAssembly->Core();
+    FLoaded = core.Settings();
+    TMonitorSettings& settings = core.EditSettings();
+    settings.FRecordingOff = false;
+    settings.FDataDirectory = outDir;
+    settings.FLogFile.clear();
+    settings.FPlayTriggerSound = false;
+    FOutput = std::move(output);
+    FAssembly->Triggers().RecordWriter().SetRecordSink(
+        [this](const std::string& ending, const std::string& line) { OnRecord(ending, line); });
+}
+
+void TReplayPipeline::ComposePacket(const TReplayReading& reading, const TMonitorSettings& settings,
+                                    std::string& packet) {
+    packet.clear();
+    const float count = TPlayback::SyntheticCount(reading.Freq, settings.FCalibrationCounts,
+                                                  settings.FFreqResolution);
+    // Out-of-range frequencies never get here, so the count is an ordinary number; its
+    // rounding (half away from zero) is the one playback writes it with.
+    if (!std::isfinite(count) || count < 0 || count > 2.0e9f) {
+        packet = "-1";
+        return;
+    }
+    AppendNumber(packet, std::llround(static_cast<double>(count)));
+    if (reading.Volt > 0) {
+        packet += ',';
+        AppendNumber(packet, std::llround(static_cast<double>(reading.Volt) * 64.0 *
+                                          static_cast<double>(settings.FVoltageKFactor)));
+    }
+}
+
+void TReplayPipeline::Process(const TReplayReading& reading, bool newRun) {
+    TMonitorCore& core = FAssembly->Core();
+    if (newRun)
+        core.BeginRun();
+    ComposePacket(reading, core.Settings(), FPacket);
+    core.ProcessPacket(FPacket);
+    TrackPickUps(reading.TimeMs);
+}
+
+void TReplayPipeline::TrackPickUps(int64_t timeMs) {
+    const TTriggerBank& bank = FAssembly->Triggers();
+    const bool active[EventKindCount] = {
+        bank.DeltaTrigger().Triggered(),     bank.OverTrigger().Triggered(),
+        bank.UnderTrigger().Triggered(),     bank.VtRocTrigger().Triggered(),
+        bank.VoltOverTrigger().Triggered(),  bank.VoltUnderTrigger().Triggered(),
+        bank.VoltDeltaTrigger().Triggered(), bank.VoltStepTrigger().Triggered()};
+    for (int kind = 0; kind < EventKindCount; ++kind) {
+        if (!active[kind])
+            FPickUpMs[kind] = -1;
+        else if (FPickUpMs[kind] < 0)
+            FPickUpMs[kind] = timeMs;
+    }
+}
+
+std::vector<TReplayPipeline::TActiveAtEnd> TReplayPipeline::ActiveTriggers() const {
+    std::vector<TActiveAtEnd> active;
+    for (int kind = 0; kind < EventKindCount; ++kind)
+        if (FPickUpMs[kind] >= 0)
+            active.push_back({kind, FPickUpMs[kind]});
+    return active;
+}
+
+void TReplayPipeline::OnRecord(const std::string& ending, const std::string& line) {
+    const int kind = EventKindOfRecord(line);
+    if (kind >= 0) {
+        ++FEvents[kind];
+        ++FPerDay[RecordDay(line)][kind];
+    }
+    if (FOutput)
+        FOutput(FAssembly->Triggers().RecordWriter().RecordFileName(ending), line);
+}

@@ -1,0 +1,139 @@
+// ondrix-replay: recorded readings through the monitor's pipeline and triggers at full
+// speed. See ReplayUsage() for the command line.
+#include "IniFunctions.h"
+#include "RecordOutput.h"
+#include "ReplayOptions.h"
+#include "ReplayRun.h"
+#include "ReplaySummary.h"
+#include "TextFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using TSteady = std::chrono::steady_clock;
+
+double SecondsSince(TSteady::time_point start) {
+    return std::chrono::duration<double>(TSteady::now() - start).count();
+}
+
+// Records must never land in a folder the replay reads from.
+void CheckOutFolder(const std::string& outDir, const std::vector<std::string>& sources) {
+    std::error_code ec;
+    if (!fs::exists(outDir, ec))
+        return;
+    for (const std::string& source : sources) {
+        const fs::path folder =
+            fs::is_directory(source, ec) ? fs::path(source) : fs::absolute(source).parent_path();
+        if (fs::equivalent(outDir, folder, ec))
+            throw EFileError("--out " + outDir + " is a source folder (" + source +
+                             "): choose another folder, nothing is written among the sources.");
+    }
+}
+
+std::string PrepareOutFolder(std::string outDir, const std::vector<std::string>& sources) {
+    if (outDir.empty())
+        return outDir;
+    CheckOutFolder(outDir, sources);
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec || !fs::is_directory(outDir))
+        throw EFileError("Cannot create the output folder " + outDir +
+                         (ec ? ": " + ec.message() : std::string()));
+    if (outDir.back() != '/')
+        outDir += '/';
+    return outDir;
+}
+
+int Replay(const TReplayOptions& options) {
+    SetIniFileNameOverride(options.IniPath); // "Comnames" choose the hourly files
+    TSourceSelection selection{options.FromDayMs, options.ToDayMs};
+    const std::vector<TSourceFile> sources = ListSources(options.Sources, selection);
+    for (const TSourceFile& source : sources)
+        if (source.Kind == TSourceKind::Playback && !options.StartMs) {
+            std::fprintf(stderr,
+                         "ondrix-replay: %s holds one frequency per line: give --start T, the "
+                         "UTC time before its first reading.\n",
+                         source.Path.c_str());
+            return 2;
+        }
+    const TSweepPlan plan(options.Sweep);
+    const bool sweep = plan.CombinationCount() > 1;
+    const std::string outDir = PrepareOutFolder(options.OutDir, options.Sources);
+    TRecordOutput records(!outDir.empty(), stdout);
+    TReplayPipeline::TRecordOutput output;
+    if (!outDir.empty() || !sweep)
+        output = [&records](const std::string& file, const std::string& line) {
+            records.Write(file, line);
+        };
+
+    TReplayRun run(options.IniPath, plan, outDir, output);
+    for (const std::string& key : run.IneffectiveKeys())
+        std::fprintf(stderr,
+                     "ondrix-replay: warning: --set %s changes no setting; check the section "
+                     "and key names against the settings file.\n",
+                     key.c_str());
+
+    const auto start = TSteady::now();
+    auto lastShown = start;
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    TReplayRun::TProgress progress;
+    if (terminal)
+        progress = [&](int64_t days, int64_t readings) {
+            if (SecondsSince(lastShown) < 1)
+                return;
+            lastShown = TSteady::now();
+            std::fprintf(stderr, "\r%lld day(s), %.0f readings/s   ", static_cast<long long>(days),
+                         static_cast<double>(readings) / SecondsSince(start));
+        };
+    const TPlaybackStamps stamps{options.StartMs.value_or(0), run.SamplePeriodMs(), 0};
+    run.Run(
+        sources, stamps,
+        [](const std::string& message) {
+            std::fprintf(stderr, "ondrix-replay: %s (skipped)\n", message.c_str());
+        },
+        progress);
+    const double seconds = SecondsSince(start);
+    if (terminal)
+        std::fputs("\r                                        \r", stderr);
+    std::fflush(stdout);
+
+    std::string summary = InputSummary(run.Counts());
+    if (!sweep)
+        summary += EventSummary(run.Pipeline(0));
+    char timing[128];
+    std::snprintf(timing, sizeof timing, "Time: %.2f s (%.0f readings/s)\n", seconds,
+                  seconds > 0 ? static_cast<double>(run.Counts().Readings) / seconds : 0.0);
+    summary += timing;
+    std::fputs(summary.c_str(), stderr);
+    if (sweep)
+        std::fputs(SweepTable(run, plan).c_str(), stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    const std::optional<TReplayOptions> options =
+        ParseReplayOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "ondrix-replay: %s\nTry 'ondrix-replay --help'.\n", error.c_str());
+        return 2;
+    }
+    if (options->Help) {
+        std::fputs(ReplayUsage(), stdout);
+        return 0;
+    }
+    try {
+        return Replay(*options);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ondrix-replay: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,112 @@
+// ondrix-replay as a user runs it: output folder, stdout, sweep table, mistakes.
+#include "E2eFixture.h"
+
+#include <cstdio>
+
+namespace {
+
+// Ten minutes of hour 10 on 2025-03-09 at 6/s with an 8 s dip to 59.900 Hz at 10:06:40.
+std::string DipHour() {
+    std::string text = "\xEF\xBB\xBF";
+    char line[64];
+    for (int i = 0; i < 3600; ++i) {
+        const long ms = std::lround(i * 1000.0 / 6);
+        std::snprintf(line, sizeof line, "10:%02ld:%02ld.%03ld,%s,0.000,0.0000\r\n", ms / 60000,
+                      ms / 1000 % 60, ms % 1000, i >= 2400 && i < 2448 ? "59.900" : "60.000");
+        text += line;
+    }
+    return text;
+}
+
+} // namespace
+
+class ReplayCommandLineTest : public E2eFixture {
+protected:
+    static std::string Replay() { return ONDRIX_REPLAY_EXE; }
+    void SetUp() override {
+        WriteIni();
+        WriteWholeFile(Data() + "250309,1000,0,Vavuvava,Ondrix #1,ACME.csv", DipHour());
+    }
+    int Run(const std::vector<std::string>& args) {
+        return RunToEnd(Replay(), args, Out("out.txt"), Out("err.txt"), 60000);
+    }
+    std::string Stdout() const { return ReadWholeFile(Out("out.txt")); }
+    std::string Stderr() const { return ReadWholeFile(Out("err.txt")); }
+};
+
+TEST_F(ReplayCommandLineTest, RecordsGoToStdoutWithASummaryOnStderr) {
+    ASSERT_EQ(Run({"--ini", Ini(), Data()}), 0) << Stderr();
+    EXPECT_NE(Stdout().find("03/09/25,10:06:40,10:06:48,59.900,,Under 59.940\n"), std::string::npos)
+        << Stdout();
+    EXPECT_NE(Stderr().find("Readings: 3600 from 1 file(s)"), std::string::npos) << Stderr();
+    EXPECT_NE(Stderr().find("2025-03-09: "), std::string::npos) << Stderr();
+}
+
+TEST_F(ReplayCommandLineTest, OutFolderGetsMonthlyFilesTheSameOnEveryRun) {
+    const auto before = DataFiles();
+    const std::string out = Out("replayed");
+    const std::string file = out + "/250301,0000,0,Vavuvava,Ondrix #1,ACME,trigger.csv";
+    ASSERT_EQ(Run({"--ini", Ini(), "--out", out, Data()}), 0) << Stderr();
+    const std::string first = ReadWholeFile(file);
+    EXPECT_NE(first.find("\xEF\xBB\xBF"
+                         "03/09/25,10:06:40,10:06:48,59.900,,Under 59.940\r\n"),
+              std::string::npos)
+        << first;
+    EXPECT_EQ(Stdout(), "");
+    ASSERT_EQ(Run({"--ini", Ini(), "--out", out, Data()}), 0) << Stderr();
+    EXPECT_EQ(ReadWholeFile(file), first);
+    EXPECT_EQ(DataFiles(), before) << "nothing is written among the sources";
+}
+
+TEST_F(ReplayCommandLineTest, TheSourceFolderIsRefusedAsOutFolder) {
+    const auto before = DataFiles();
+    EXPECT_EQ(Run({"--ini", Ini(), "--out", Data(), Data()}), 1);
+    EXPECT_NE(Stderr().find("is a source folder"), std::string::npos) << Stderr();
+    EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(ReplayCommandLineTest, ASweepPrintsOneRowPerCombination) {
+    ASSERT_EQ(Run({"--ini", Ini(), "--set", "Over Under/Under Trigger=59.95,59.92,59.85", Data()}),
+              0)
+        << Stderr();
+    // Columns are apart by two blanks or more; names may hold single blanks.
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : TextLines(Stdout())) {
+        std::vector<std::string> cells;
+        std::size_t pos = 0;
+        while (pos < line.size()) {
+            std::size_t end = line.find("  ", pos);
+            if (end == std::string::npos)
+                end = line.size();
+            cells.push_back(line.substr(pos, end - pos));
+            pos = line.find_first_not_of(' ', end);
+            if (pos == std::string::npos)
+                break;
+        }
+        rows.push_back(cells);
+    }
+    ASSERT_EQ(rows.size(), 4u) << Stdout();
+    const auto under = std::find(rows[0].begin(), rows[0].end(), "Under") - rows[0].begin();
+    ASSERT_LT(under, static_cast<long>(rows[0].size())) << Stdout();
+    EXPECT_EQ(rows[0][1], "Over Under/Under Trigger");
+    // The 59.900 Hz dip is under the first two thresholds only.
+    const std::string expected[][2] = {{"59.95", "1"}, {"59.92", "1"}, {"59.85", "0"}};
+    for (int r = 0; r < 3; ++r) {
+        ASSERT_EQ(rows[r + 1].size(), rows[0].size()) << Stdout();
+        EXPECT_EQ(rows[r + 1][1], expected[r][0]);
+        EXPECT_EQ(rows[r + 1][under], expected[r][1]) << Stdout();
+    }
+}
+
+TEST_F(ReplayCommandLineTest, MistakesEndWithAMessageAndStatus) {
+    WriteWholeFile(Out("play.txt"), "60\n60.01\n");
+    EXPECT_EQ(Run({"--ini", Ini(), Out("play.txt")}), 2);
+    EXPECT_NE(Stderr().find("--start"), std::string::npos) << Stderr();
+    EXPECT_EQ(Run({"--ini", Ini(), Out("nowhere")}), 1);
+    EXPECT_NE(Stderr().find("nowhere"), std::string::npos) << Stderr();
+    EXPECT_EQ(Run({"--ini", Out("missing.ini"), Data()}), 1);
+    EXPECT_NE(Stderr().find("missing.ini"), std::string::npos) << Stderr();
+    EXPECT_EQ(Run({Data()}), 2);
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(Stdout().find("Usage: ondrix-replay"), std::string::npos);
+}
