@@ -21,6 +21,7 @@ class TfrmDebug;
 class TLinkSupervisor;
 class TMonitorAssembly;
 class TMonitorCore;
+class TMqttPublishing;
 class TQtSerialPort;
 class TQtSoundPlayer;
 class TQtTimerFactory;
@@ -139,6 +140,7 @@ private:
     std::unique_ptr<TQtSerialPort> FPort;
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
+    std::unique_ptr<TMqttPublishing> FPublishing;
     QLabel* FPanels[5] = {};
     QRect FWantedFrame; // the outer bounds last set from the settings
     QRect FLastFrame;   // the last outer bounds the window really had

@@ -188,6 +188,8 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     if (!FSettings.FRecordingOff)
         FRecorder.Append(THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R),
                          FSettings.FLogFile);
+    if (FPublishFeed)
+        FPublishFeed->Reading(t, FSettings.FUseUTC, f, v, out.D, out.R);
 
     FOnlineTimer->SetEnabled(true);
 }
