@@ -184,12 +184,16 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     FWatchDogTimer->SetEnabled(false);
     FWatchDogTimer->SetEnabled(true);
 
-    // The line is composed only when it is written: composing has no other effect.
-    if (!FSettings.FRecordingOff)
-        FRecorder.Append(THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R),
-                         FSettings.FLogFile);
-    if (FPublishFeed)
-        FPublishFeed->Reading(t, FSettings.FUseUTC, f, v, out.D, out.R);
+    // The line is composed only when it is written or published: composing has no other
+    // effect. Publishing takes its numbers from the same line.
+    const bool publish = FPublishFeed && FPublishFeed->CountReading();
+    if (!FSettings.FRecordingOff || publish) {
+        const std::string line = THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R);
+        if (!FSettings.FRecordingOff)
+            FRecorder.Append(line, FSettings.FLogFile);
+        if (publish)
+            FPublishFeed->Reading(t, FSettings.FUseUTC, line);
+    }
 
     FOnlineTimer->SetEnabled(true);
 }

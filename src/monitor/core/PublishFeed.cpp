@@ -18,12 +18,16 @@ const char* PublishTopicName(TPublishKind kind) {
 TPublishFeed::TPublishFeed(TPublishPort& port, int32_t readingsEvery)
     : FPort(port), FReadingsEvery(readingsEvery < 1 ? 1 : readingsEvery) {}
 
-void TPublishFeed::Reading(TDateTime t, bool useUTC, float f, float v, float D, float R) {
+bool TPublishFeed::CountReading() {
     if (++FReadingCount < FReadingsEvery)
-        return;
+        return false;
     FReadingCount = 0;
+    return true;
+}
+
+void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine) {
     const TDateTime utc = useUTC ? t : Clock().NowUTC();
-    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, f, v, D, R)});
+    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine)});
 }
 
 void TPublishFeed::Event(const TTriggerFields& fields) {

@@ -8,14 +8,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class TPublishFeed {
 public:
     // readingsEvery below 1 counts as 1.
     TPublishFeed(TPublishPort& port, int32_t readingsEvery);
 
-    // One accepted reading at t (UTC when useUTC, local time otherwise); v 0 = no voltage.
-    void Reading(TDateTime t, bool useUTC, float f, float v, float D, float R);
+    // Counts one accepted reading; true when it is one to publish (every N-th).
+    bool CountReading();
+    // A reading to publish, taken at t (UTC when useUTC, local time otherwise), with its
+    // hourly data line.
+    void Reading(TDateTime t, bool useUTC, std::string_view dataLine);
     // One record line that was written.
     void Event(const TTriggerFields& fields);
     // The status-bar text of the active triggers; sent only when it differs from the last.

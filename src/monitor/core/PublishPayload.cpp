@@ -1,8 +1,5 @@
 #include "PublishPayload.h"
 
-#include "FormatSettings.h"
-#include "NumberFormat.h"
-
 #include <cstdio>
 
 namespace {
@@ -12,49 +9,81 @@ bool IsDigit(char c) {
 }
 
 // Digits from pos on; returns how many.
-std::size_t SkipDigits(const std::string& s, std::size_t& pos) {
+std::size_t SkipDigits(std::string_view s, std::size_t& pos) {
     const std::size_t start = pos;
     while (pos < s.size() && IsDigit(s[pos]))
         ++pos;
     return pos - start;
 }
 
-// A decimal text as a JSON number: a bare leading point (".5", "-.5") gets its zero;
-// anything that is still not a JSON number, the empty text included, becomes null.
-std::string JsonNumber(std::string text) {
-    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
-    if (sign < text.size() && text[sign] == '.')
-        text.insert(sign, "0");
-    std::size_t pos = sign;
+// Whether text is a JSON number as it stands.
+bool IsJsonNumber(std::string_view text) {
+    std::size_t pos = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t first = pos;
     const std::size_t intDigits = SkipDigits(text, pos);
-    if (intDigits == 0 || (intDigits > 1 && text[sign] == '0'))
-        return "null";
+    if (intDigits == 0 || (intDigits > 1 && text[first] == '0'))
+        return false;
     if (pos < text.size() && text[pos] == '.') {
         ++pos;
         if (SkipDigits(text, pos) == 0)
-            return "null";
+            return false;
     }
     if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
         ++pos;
         if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
             ++pos;
         if (SkipDigits(text, pos) == 0)
-            return "null";
+            return false;
     }
-    return pos == text.size() ? text : "null";
+    return pos == text.size();
 }
 
-std::string Number(const char* picture, float value) {
-    return JsonNumber(FormatFloat(picture, value, MachineFormat()));
+// A decimal text as a JSON number: a bare leading point (".5", "-.5") gets its zero;
+// anything that is still not a JSON number, the empty text included, becomes null.
+void AppendJsonNumber(std::string& out, std::string_view text) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (sign < text.size() && text[sign] == '.') {
+        std::string withZero(text.substr(0, sign));
+        withZero += '0';
+        withZero += text.substr(sign);
+        out += IsJsonNumber(withZero) ? withZero : "null";
+        return;
+    }
+    out += IsJsonNumber(text) ? text : "null";
+}
+
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+void AppendIsoUtc(std::string& out, TDateTime utc) {
+    const TDateTimeFields f = DecodeDateTime(utc);
+    AppendDigits(out, f.Year, 4);
+    out += '-';
+    AppendDigits(out, f.Month, 2);
+    out += '-';
+    AppendDigits(out, f.Day, 2);
+    out += 'T';
+    AppendDigits(out, f.Hour, 2);
+    out += ':';
+    AppendDigits(out, f.Minute, 2);
+    out += ':';
+    AppendDigits(out, f.Second, 2);
+    out += '.';
+    AppendDigits(out, f.Millisecond, 3);
+    out += 'Z';
 }
 
 } // namespace
 
 std::string IsoUtcText(TDateTime utc) {
-    const TDateTimeFields f = DecodeDateTime(utc);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", f.Year, f.Month, f.Day,
-                  f.Hour, f.Minute, f.Second, f.Millisecond);
+    std::string text;
+    AppendIsoUtc(text, utc);
     return text;
 }
 
@@ -77,20 +106,42 @@ std::string JsonString(const std::string& text) {
     return out;
 }
 
-std::string ReadingPayload(TDateTime utc, float f, float v, float D, float R) {
-    // The same pictures as the hourly data line, so a subscriber sees the recorded digits.
-    std::string json =
-        "{\"time\": \"" + IsoUtcText(utc) + "\", \"frequency\": " + Number("#.000", f);
-    if (v > 0)
-        json += ", \"voltage\": " + Number("0.0", v);
-    json += ", \"delta\": " + Number("0.000", D);
-    json += ", \"rocof\": " + Number("0.0000", R);
+std::string ReadingPayload(TDateTime utc, std::string_view dataLine) {
+    std::string_view fields[5];
+    std::size_t count = 0;
+    for (std::size_t start = 0; count < 5;) {
+        const std::size_t comma = dataLine.find(',', start);
+        fields[count++] = dataLine.substr(start, comma - start);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    const bool withVoltage = count == 5;
+    std::string json;
+    json.reserve(128);
+    json += "{\"time\": \"";
+    AppendIsoUtc(json, utc);
+    json += "\", \"frequency\": ";
+    AppendJsonNumber(json, count > 1 ? fields[1] : "");
+    if (withVoltage) {
+        json += ", \"voltage\": ";
+        AppendJsonNumber(json, fields[2]);
+    }
+    json += ", \"delta\": ";
+    AppendJsonNumber(json, count > 3 ? fields[count - 2] : "");
+    json += ", \"rocof\": ";
+    AppendJsonNumber(json, count > 3 ? fields[count - 1] : "");
     json += '}';
     return json;
 }
 
 std::string EventPayload(const TTriggerFields& fields) {
-    return "{\"date\": " + JsonString(fields[0]) + ", \"start\": " + JsonString(fields[1]) +
-           ", \"stop\": " + JsonString(fields[2]) + ", \"delta_f\": " + JsonNumber(fields[3]) +
-           ", \"slope\": " + JsonNumber(fields[4]) + ", \"type\": " + JsonString(fields[5]) + "}";
+    std::string json = "{\"date\": " + JsonString(fields[0]) +
+                       ", \"start\": " + JsonString(fields[1]) +
+                       ", \"stop\": " + JsonString(fields[2]) + ", \"delta_f\": ";
+    AppendJsonNumber(json, fields[3]);
+    json += ", \"slope\": ";
+    AppendJsonNumber(json, fields[4]);
+    json += ", \"type\": " + JsonString(fields[5]) + "}";
+    return json;
 }

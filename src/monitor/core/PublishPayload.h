@@ -5,13 +5,17 @@
 #include "TriggerHost.h"
 
 #include <string>
+#include <string_view>
 
 // "2025-03-09T13:59:00.167Z"
 std::string IsoUtcText(TDateTime utc);
 
-// {"time": ..., "frequency": 60.001, "voltage": 120.1, "delta": 0.003, "rocof": -0.0002};
-// no "voltage" key when v is 0 or less (the reading carried none).
-std::string ReadingPayload(TDateTime utc, float f, float v, float D, float R);
+// {"time": ..., "frequency": 60.001, "voltage": 120.1, "delta": 0.003, "rocof": -0.0002}
+// from the reading's hourly data line ("hh:nn:ss.zzz,f[,v],D,R", as
+// THourlyRecorder::FormatDataLine makes it): the numbers are the line's own digits, so a
+// subscriber sees what the file holds, and the line is formatted only once. No "voltage"
+// key when the line has none. The time comes from utc, not from the line.
+std::string ReadingPayload(TDateTime utc, std::string_view dataLine);
 
 // {"date": ..., "start": ..., "stop": ..., "delta_f": -0.041, "slope": -0.0083,
 // "type": ...}: the texts of the record line as they stand, its two numbers as numbers

@@ -27,7 +27,8 @@ TEST(PublishFeed, EveryNthReadingIsHandedOver) {
     TPublishFeed feed(port, 3);
     const TDateTime t = EncodeDateTime({2025, 3, 9, 12, 0, 0, 0});
     for (int i = 0; i < 7; ++i)
-        feed.Reading(t, true, 60.0f + static_cast<float>(i) * 0.001f, 0, 0, 0);
+        if (feed.CountReading())
+            feed.Reading(t, true, "12:00:00.000,60.00" + std::to_string(i) + ",0.000,0.0000");
     const std::vector<std::string> readings = port.Of(TPublishKind::Reading);
     ASSERT_EQ(readings.size(), 2u);
     EXPECT_NE(readings[0].find("\"frequency\": 60.002"), std::string::npos) << readings[0];
@@ -39,7 +40,8 @@ TEST(PublishFeed, LocalTimeReadingsAreStampedFromTheUtcClock) {
     SetClock(&clock);
     TRecordingPort port;
     TPublishFeed feed(port, 0); // below 1: every reading
-    feed.Reading(clock.NowLocal(), false, 60.0f, 0, 0, 0);
+    ASSERT_TRUE(feed.CountReading());
+    feed.Reading(clock.NowLocal(), false, "14:00:00.250,60.000,0.000,0.0000");
     SetClock(nullptr);
     ASSERT_EQ(port.Messages.size(), 1u);
     EXPECT_NE(port.Messages[0].Payload.find("\"2025-03-09T12:00:00.250Z\""), std::string::npos)

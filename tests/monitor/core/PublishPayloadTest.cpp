@@ -1,4 +1,5 @@
 #include "PublishPayload.h"
+#include "HourlyRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,27 @@ TDateTime At(int h, int n, int s, int ms) {
 }
 } // namespace
 
+// The payload of a reading, from its data line as the hourly file gets it.
+std::string Reading(TDateTime utc, float f, float v, float D, float R) {
+    return ReadingPayload(utc, THourlyRecorder::FormatDataLine(utc, f, v, D, R));
+}
+
 TEST(PublishPayload, ReadingCarriesTheRecordedDigitsAsNumbers) {
-    EXPECT_EQ(ReadingPayload(At(13, 59, 0, 167), 60.001f, 120.1f, 0.003f, -0.0002f),
+    EXPECT_EQ(Reading(At(13, 59, 0, 167), 60.001f, 120.1f, 0.003f, -0.0002f),
               R"({"time": "2025-03-09T13:59:00.167Z", "frequency": 60.001, "voltage": 120.1, )"
               R"("delta": 0.003, "rocof": -0.0002})");
 }
 
 TEST(PublishPayload, ReadingWithoutVoltageHasNoVoltageKey) {
-    EXPECT_EQ(ReadingPayload(At(0, 0, 0, 0), 59.96f, 0, -0.04f, 0),
+    EXPECT_EQ(Reading(At(0, 0, 0, 0), 59.96f, 0, -0.04f, 0),
               R"({"time": "2025-03-09T00:00:00.000Z", "frequency": 59.960, "delta": -0.040, )"
               R"("rocof": 0.0000})");
+}
+
+TEST(PublishPayload, TheTimeComesFromTheUtcTimeNotFromTheLine) {
+    EXPECT_EQ(ReadingPayload(At(23, 0, 0, 5), "01:00:00.005,59.999,-0.001,0.0001"),
+              R"({"time": "2025-03-09T23:00:00.005Z", "frequency": 59.999, "delta": -0.001, )"
+              R"("rocof": 0.0001})");
 }
 
 TEST(PublishPayload, TimeIsIsoUtcWithMilliseconds) {
