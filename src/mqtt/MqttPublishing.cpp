@@ -1,35 +1,38 @@
 #include "MqttPublishing.h"
 
-#include "MonitorCore.h"
 #include "MqttPasswordFile.h"
-#include "TriggerBank.h"
 #include "WriteLog.h"
 
 #include <iostream>
 
-TMqttPublishing::TMqttPublishing(TMonitorCore& core, TTriggerBank& triggers, bool echoToStderr)
-    : FCore(core), FTriggers(triggers), FEchoToStderr(echoToStderr) {}
+TMqttPublishing::TMqttPublishing(TMonitorView& view, bool echoToStderr)
+    : FView(view), FEchoToStderr(echoToStderr) {}
 
 TMqttPublishing::~TMqttPublishing() {
     Stop();
 }
 
-void TMqttPublishing::Start() {
-    StartWith(ReadMqttSettings());
+TPublishFeed* TMqttPublishing::Start(const std::string& logFile) {
+    FLogFile = logFile;
+    if (FPublisher)
+        return FFeed.get();
+    return StartWith(ReadMqttSettings());
 }
 
-void TMqttPublishing::Apply() {
+TPublishFeed* TMqttPublishing::Apply(const std::string& logFile) {
+    FLogFile = logFile;
     const TMqttSettings settings = ReadMqttSettings();
-    if (settings == FSettings)
-        return;
+    if (FPublisher && settings == FSettings)
+        return FFeed.get();
+    // Changed, or refused before: a fixed password file is taken up here too.
     Stop();
-    StartWith(settings);
+    return StartWith(settings);
 }
 
-void TMqttPublishing::StartWith(const TMqttSettings& settings) {
+TPublishFeed* TMqttPublishing::StartWith(const TMqttSettings& settings) {
     FSettings = settings;
-    if (!settings.Enabled || FPublisher)
-        return;
+    if (!settings.Enabled)
+        return nullptr;
     try {
         const std::string password =
             settings.PasswordFile.empty() ? std::string() : ReadMqttPassword(settings.PasswordFile);
@@ -37,21 +40,17 @@ void TMqttPublishing::StartWith(const TMqttSettings& settings) {
         publisher->Start();
         FPublisher = std::move(publisher);
     } catch (const EMqttSetupError& e) {
-        WriteLogLine(FCore.Settings().FLogFile, e.what());
-        FCore.View().ShowWarning(e.what());
-        return;
+        WriteLogLine(FLogFile, e.what());
+        FView.ShowWarning(e.what());
+        return nullptr;
     }
     FFeed = std::make_unique<TPublishFeed>(*FPublisher, settings.ReadingsEvery);
-    FFeed->ActiveText(FTriggers.ActiveTriggersText());
-    FCore.SetPublishFeed(FFeed.get());
-    FTriggers.SetPublishFeed(FFeed.get());
+    return FFeed.get();
 }
 
 void TMqttPublishing::Stop() {
     if (!FPublisher)
         return;
-    FCore.SetPublishFeed(nullptr);
-    FTriggers.SetPublishFeed(nullptr);
     FPublisher->Stop();
     WriteNotes();
     FPublisher.reset();
@@ -62,7 +61,7 @@ void TMqttPublishing::WriteNotes() {
     if (!FPublisher)
         return;
     for (const std::string& note : FPublisher->TakeNotes()) {
-        WriteLogLine(FCore.Settings().FLogFile, note);
+        WriteLogLine(FLogFile, note);
         if (FEchoToStderr)
             std::cerr << "ondrix: " << note << std::endl;
     }

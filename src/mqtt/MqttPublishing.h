@@ -1,31 +1,29 @@
 #pragma once
-// Publishing as the monitor runs it: reads section "MQTT", and when it is enabled starts
-// a publisher and feeds it from the pipeline and the triggers. Problems that keep
+// Publishing over MQTT as the monitor runs it: reads section "MQTT", and when it is
+// enabled starts a publisher and gives the monitor a feed for it. Problems that keep
 // publishing off (a password file others can read, a bad topic prefix) are shown as a
 // warning and logged; the monitor runs on without publishing. The window and the
-// headless runner own one each.
+// headless runner each plug one into their monitor assembly.
+#include "MonitorPorts.h"
 #include "MqttPublisher.h"
-#include "PublishFeed.h"
+#include "PublishService.h"
 
 #include <memory>
+#include <string>
 
-class TMonitorCore;
-class TTriggerBank;
-
-class TMqttPublishing {
+class TMqttPublishing : public TPublishService {
 public:
-    // echoToStderr: the publisher's log lines also go to stderr (headless, the journal).
-    TMqttPublishing(TMonitorCore& core, TTriggerBank& triggers, bool echoToStderr);
-    ~TMqttPublishing();
+    // view: where a refusal is shown. echoToStderr: the publisher's log lines also go to
+    // stderr (headless: the journal).
+    TMqttPublishing(TMonitorView& view, bool echoToStderr);
+    ~TMqttPublishing() override;
     TMqttPublishing(const TMqttPublishing&) = delete;
     TMqttPublishing& operator=(const TMqttPublishing&) = delete;
 
-    // After the core loaded its settings: start when the section says so.
-    void Start();
-    // After the settings were reloaded: restart when the section changed.
-    void Apply();
-    // Clean stop: detaches from the pipeline, flushes, "offline". Notes are written.
-    void Stop();
+    TPublishFeed* Start(const std::string& logFile) override;
+    TPublishFeed* Apply(const std::string& logFile) override;
+    // Flushes, says "offline", writes the last notes.
+    void Stop() override;
     // Writes what the publisher has to say into the log; call now and then on the thread
     // that writes the log.
     void WriteNotes();
@@ -34,12 +32,12 @@ public:
     const TMqttPublisher* Publisher() const { return FPublisher.get(); }
 
 private:
-    void StartWith(const TMqttSettings& settings);
+    TPublishFeed* StartWith(const TMqttSettings& settings);
 
-    TMonitorCore& FCore;
-    TTriggerBank& FTriggers;
+    TMonitorView& FView;
     const bool FEchoToStderr;
+    std::string FLogFile;
+    TMqttSettings FSettings;
     std::unique_ptr<TMqttPublisher> FPublisher;
     std::unique_ptr<TPublishFeed> FFeed;
-    TMqttSettings FSettings;
 };

@@ -138,9 +138,9 @@ private:
     std::unique_ptr<TQtSoundPlayer> FSound;
     std::unique_ptr<TQtWaiter> FWaiter;
     std::unique_ptr<TQtSerialPort> FPort;
+    std::unique_ptr<TMqttPublishing> FPublishing; // plugged into the assembly: outlives it
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
-    std::unique_ptr<TMqttPublishing> FPublishing;
     QLabel* FPanels[5] = {};
     QRect FWantedFrame; // the outer bounds last set from the settings
     QRect FLastFrame;   // the last outer bounds the window really had
