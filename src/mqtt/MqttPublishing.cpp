@@ -5,7 +5,7 @@
 
 #include <iostream>
 
-TMqttPublishing::TMqttPublishing(TMonitorView& view, bool echoToStderr)
+TMqttPublishing::TMqttPublishing(TWindowView& view, bool echoToStderr)
     : FView(view), FEchoToStderr(echoToStderr) {}
 
 TMqttPublishing::~TMqttPublishing() {

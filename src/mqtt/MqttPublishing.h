@@ -15,7 +15,7 @@ class TMqttPublishing : public TPublishService {
 public:
     // view: where a refusal is shown. echoToStderr: the publisher's log lines also go to
     // stderr (headless: the journal).
-    TMqttPublishing(TMonitorView& view, bool echoToStderr);
+    TMqttPublishing(TWindowView& view, bool echoToStderr);
     ~TMqttPublishing() override;
     TMqttPublishing(const TMqttPublishing&) = delete;
     TMqttPublishing& operator=(const TMqttPublishing&) = delete;
@@ -34,7 +34,7 @@ public:
 private:
     TPublishFeed* StartWith(const TMqttSettings& settings);
 
-    TMonitorView& FView;
+    TWindowView& FView;
     const bool FEchoToStderr;
     std::string FLogFile;
     TMqttSettings FSettings;

@@ -57,27 +57,6 @@ protected:
         return monitor;
     }
 
-    // Starts the simulator and waits for its link to appear.
-    std::unique_ptr<TChildProcess> StartSim(const std::vector<std::string>& args) {
-        std::vector<std::string> all{"--link", Tty()};
-        all.insert(all.end(), args.begin(), args.end());
-        auto sim = std::make_unique<TChildProcess>(Sim(), all, Out("sim.out"), Out("sim.err"));
-        EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Tty()); }, 5000));
-        return sim;
-    }
-    // Starts ondrix --headless and waits until it listens.
-    std::unique_ptr<TChildProcess> StartMonitor() {
-        auto monitor = std::make_unique<TChildProcess>(
-            Ondrix(), std::vector<std::string>{"--headless", "--ini", Ini()}, Out("ondrix.out"),
-            Out("ondrix.err"));
-        EXPECT_TRUE(WaitUntil([&] { return Logged("Going online."); }, 10000))
-            << ReadWholeFile(Out("ondrix.err"));
-        // The log line comes just before the port's buffers are cleared; let that pass, with
-        // room for a loaded machine, so that no packet sent from now on is cleared away.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-        return monitor;
-    }
-
     // Hourly data files ("yymmdd,hh00,0,...csv", not the monthly ",trigger.csv" and
     // ",volt_change.csv" records), oldest first.
     std::vector<std::string> HourlyFiles() const {
