@@ -50,18 +50,17 @@ TEST(FixedDecimal, HalfWayValuesRoundAwayFromZeroAndZeroHasNoSign) {
         ExpectSameAsFormatFloat(v);
 }
 
-TEST(FixedDecimal, EveryFloatOfTheReadingRangesMatchesFormatFloat) {
-    // Consecutive floats around the values readings take: frequency, voltage, delta, slope.
-    for (const float centre : {60.0f, 50.0f, 120.0f, 0.0f, 0.04f, -0.04f, 0.0002f})
-        for (float v = centre, w = centre; v < centre + 2e-3f * (1 + std::fabs(centre)) &&
-                                           std::fabs(v - centre) < 1 && !HasFatalFailure();) {
-            ExpectSameAsFormatFloat(v);
-            ExpectSameAsFormatFloat(w);
-            for (int i = 0; i < 7; ++i) {
-                v = std::nextafter(v, 1e30f);
-                w = std::nextafter(w, -1e30f);
-            }
+TEST(FixedDecimal, EveryFloatAroundTheValuesReadingsTakeMatchesFormatFloat) {
+    // 20 000 consecutive floats each way from frequency, voltage, delta and slope values.
+    for (const float centre : {60.0f, 50.0f, 120.0f, 0.04f, -0.04f, 0.0002f, 0.0f}) {
+        float up = centre, down = centre;
+        for (int i = 0; i < 20000 && !HasFatalFailure(); ++i) {
+            ExpectSameAsFormatFloat(up);
+            ExpectSameAsFormatFloat(down);
+            up = std::nextafter(up, 1e30f);
+            down = std::nextafter(down, -1e30f);
         }
+    }
 }
 
 TEST(FixedDecimal, RandomFloatsOfEveryMagnitudeMatchFormatFloat) {
