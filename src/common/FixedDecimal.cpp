@@ -29,8 +29,10 @@ void AppendFixed(std::string& out, float value, int decimals, bool leadingZero) 
     const double magnitude = std::fabs(static_cast<double>(value));
     if (!std::isfinite(magnitude) || decimals < 0 || decimals > MaxDecimals || magnitude >= 1e9) {
         std::string picture = leadingZero ? "0" : "#";
-        if (decimals > 0)
-            picture += "." + std::string(static_cast<std::size_t>(decimals), '0');
+        if (decimals > 0) {
+            picture += '.';
+            picture.append(static_cast<std::size_t>(decimals), '0');
+        }
         out += FormatFloat(picture, value, MachineFormat());
         return;
     }
