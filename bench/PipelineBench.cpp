@@ -1,15 +1,21 @@
 // Packets per second through TMonitorCore::ProcessPacket: parse, median, histories,
-// read-out texts, roll-over check, optionally the hourly-file append and all eight
-// triggers; and the trigger stage on its own.
+// read-out texts, roll-over check, optionally the hourly-file append, all eight triggers
+// and publishing; the trigger stage on its own; and what publishing adds per reading.
 #include "ClockTimers.h"
+#include "HourlyRecorder.h"
 #include "IniFunctions.h"
 #include "MonitorCore.h"
+#include "MqttPublisher.h"
+#include "PublishFeed.h"
 #include "TempDir.h"
 #include "TriggerBank.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,6 +102,97 @@ void BM_ProcessPacketWithTriggers(benchmark::State& state) {
     rig.Core.SetTriggerStage(nullptr);
 }
 
+// A publisher whose broker never answers (nothing listens on port 1 of the loopback):
+// its queue fills and every further reading pushes out the oldest, the most work a
+// hand-over can take.
+std::unique_ptr<TMqttPublisher> UnreachablePublisher() {
+    TMqttSettings settings;
+    settings.Enabled = true;
+    settings.Host = "127.0.0.1";
+    settings.Port = 1;
+    settings.TopicPrefix = "bench/ondrix";
+    auto publisher = std::make_unique<TMqttPublisher>(settings, "");
+    publisher->Start();
+    return publisher;
+}
+
+// As BM_ProcessPacketWithTriggers on a quiet grid, with every reading published.
+void BM_ProcessPacketWithPublishing(benchmark::State& state) {
+    TPipelineRig rig(state, static_cast<int>(state.range(0)), false);
+    TTriggerBank bank(rig.Core.Settings(), rig.Core.FreqLongArray(), rig.Core.VoltLongArray(),
+                      rig.View, rig.Sound, rig.Timers);
+    rig.Core.SetTriggerStage(&bank);
+    bank.ResetTriggerStates();
+    auto publisher = UnreachablePublisher();
+    TPublishFeed feed(*publisher, 1);
+    rig.Core.SetPublishFeed(&feed);
+    bank.SetPublishFeed(&feed);
+    rig.Run(state, MakePackets(true, false));
+    rig.Core.SetPublishFeed(nullptr);
+    bank.SetPublishFeed(nullptr);
+    rig.Core.SetTriggerStage(nullptr);
+}
+
+// What publishing adds to one reading on the packet path: the JSON text and the
+// hand-over. Arguments: broker_unreachable 0 = the queue is drained by a thread as a
+// connected publisher does, 1 = the queue is full and every reading pushes out the
+// oldest; recording 1 = the hourly line is made for the file anyway and publishing reuses
+// it, 0 = recording is off and the line is made for publishing alone.
+void BM_PublishReading(benchmark::State& state) {
+    class TQueuePort : public TPublishPort {
+    public:
+        explicit TQueuePort(TPublishQueue& queue) : FQueue(queue) {}
+        void Publish(TPublishMessage&& message) override { FQueue.Push(std::move(message)); }
+
+    private:
+        TPublishQueue& FQueue;
+    };
+    TPublishQueue drained(TMqttPublisher::DefaultQueueCapacity);
+    TQueuePort queuePort(drained);
+    std::atomic<bool> stop{false};
+    std::thread drainer;
+    std::unique_ptr<TMqttPublisher> unreachable;
+    TPublishPort* port = &queuePort;
+    if (state.range(0) == 0) {
+        drainer = std::thread([&] {
+            while (!stop)
+                if (!drained.Take())
+                    std::this_thread::yield();
+        });
+    } else {
+        unreachable = UnreachablePublisher();
+        port = unreachable.get();
+    }
+    const bool recording = state.range(1) != 0;
+    const TDateTime start = EncodeDateTime({2025, 3, 9, 13, 59, 0, 0});
+    std::vector<TDateTime> times;
+    std::vector<float> freqs;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 1024; ++i) {
+        times.push_back(start + i / 6.0 / SecondsPerDay);
+        freqs.push_back(60.0f + static_cast<float>((i * 37) % 61) * 0.0004f - 0.012f);
+        lines.push_back(
+            THourlyRecorder::FormatDataLine(times[i], freqs[i], 120.1f, 0.003f, -0.0002f));
+    }
+    TPublishFeed feed(*port, 1);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        if (feed.CountReading()) {
+            if (recording)
+                feed.Reading(times[i], true, lines[i]);
+            else
+                feed.Reading(
+                    times[i], true,
+                    THourlyRecorder::FormatDataLine(times[i], freqs[i], 120.1f, 0.003f, -0.0002f));
+        }
+        i = (i + 1) % lines.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    stop = true;
+    if (drainer.joinable())
+        drainer.join();
+}
+
 // The trigger stage alone, per reading, on histories that move like the grid.
 void BM_TriggerStage(benchmark::State& state) {
     const std::size_t readings = static_cast<std::size_t>(state.range(0));
@@ -141,5 +238,14 @@ BENCHMARK(BM_ProcessPacketWithTriggers)
     ->Args({300, 0})
     ->Args({36000, 0})
     ->Args({36000, 1});
+
+BENCHMARK(BM_ProcessPacketWithPublishing)->ArgName("readings")->Arg(36000);
+
+BENCHMARK(BM_PublishReading)
+    ->ArgNames({"broker_unreachable", "recording"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0});
 
 BENCHMARK(BM_TriggerStage)->ArgName("readings")->Arg(36000);

@@ -19,6 +19,8 @@ packages=(
     help2man desktop-file-utils appstream systemd
     # window-manager tests and screenshots of the windows
     openbox wmctrl xdotool x11-utils
+    # the MQTT client library, and a broker and clients for the publishing tests
+    libmosquitto-dev mosquitto mosquitto-clients
 )
 if [ "${1:-}" = "--package" ]; then
     packages+=(dpkg-dev fakeroot lintian file)

@@ -2,6 +2,7 @@
 
 #include "IniFunctions.h"
 #include "MonitorAssembly.h"
+#include "MqttPublishing.h"
 #include "QtSerialPort.h"
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
@@ -33,9 +34,10 @@ struct THeadlessPorts {
     TStderrMonitorView View;
     TSilentSoundPlayer Sound;
     TQtSerialPort Port;
+    TMqttPublishing Publishing{View, true};
 
     TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter) {
-        return {View, Sound, timers, Port, waiter};
+        return {View, Sound, timers, Port, waiter, &Publishing};
     }
 };
 
@@ -105,9 +107,15 @@ int THeadlessRunner::RunLive() {
     QTimer reconnect;
     QObject::connect(&reconnect, &QTimer::timeout, [&monitor] { monitor.RetryClosedLink(); });
     reconnect.start(ReconnectIntervalMs);
+    // The publisher's thread never writes the log; its lines are written here.
+    QTimer publishingNotes;
+    QObject::connect(&publishingNotes, &QTimer::timeout,
+                     [&ports] { ports.Publishing.WriteNotes(); });
+    publishingNotes.start(1000);
     if (!StopRequested())
         QCoreApplication::exec();
     monitor.Link().CloseForExit();
+    monitor.StopPublishing();
     return 0;
 }
 
@@ -130,11 +138,13 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
     monitor.FillInitialTimeLine();
     if (simulated)
         simulated->FollowSettings(monitor.Core().Settings());
+    int status = 0;
     try {
         monitor.PlaybackFile(FOptions.PlaybackFile, [] { return StopRequested(); });
     } catch (const std::exception& e) {
         std::cerr << "ondrix: " << e.what() << std::endl;
-        return 1;
+        status = 1;
     }
-    return 0;
+    monitor.StopPublishing();
+    return status;
 }

@@ -8,6 +8,7 @@
 #include "LinkSupervisor.h"
 #include "MainLayout.h"
 #include "MonitorAssembly.h"
+#include "MqttPublishing.h"
 #include "QtSerialPort.h"
 #include "QtSoundPlayer.h"
 #include "QtTimerFactory.h"
@@ -89,8 +90,13 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FSound = std::make_unique<TQtSoundPlayer>();
     FWaiter = std::make_unique<TQtWaiter>();
     FPort = std::make_unique<TQtSerialPort>();
+    FPublishing = std::make_unique<TMqttPublishing>(*this, false);
     FAssembly = std::make_unique<TMonitorAssembly>(
-        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter});
+        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get()});
+    // The publisher's thread never writes the log; its lines are written here.
+    auto* publishingNotes = new QTimer(this);
+    connect(publishingNotes, &QTimer::timeout, this, [this] { FPublishing->WriteNotes(); });
+    publishingNotes->start(1000);
     FDebug = std::make_unique<TfrmDebug>(this);
 
     FFrameSettle = new QTimer(this);
@@ -101,6 +107,7 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
 TfrmMain::~TfrmMain() {
     // The link and the triggers report to this window: they go before its widgets do.
     FAssembly.reset();
+    FPublishing.reset();
 }
 
 TMonitorCore& TfrmMain::Core() {
@@ -444,6 +451,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 void TfrmMain::FormClose() {
     FEnding = true;
     FAssembly->Link().CloseForExit();
+    FAssembly->StopPublishing();
     try {
         FAssembly->Core().StoreWindowBounds(OuterBounds());
     } catch (const std::exception& e) {

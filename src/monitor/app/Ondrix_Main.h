@@ -21,6 +21,7 @@ class TfrmDebug;
 class TLinkSupervisor;
 class TMonitorAssembly;
 class TMonitorCore;
+class TMqttPublishing;
 class TQtSerialPort;
 class TQtSoundPlayer;
 class TQtTimerFactory;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<TQtSoundPlayer> FSound;
     std::unique_ptr<TQtWaiter> FWaiter;
     std::unique_ptr<TQtSerialPort> FPort;
+    std::unique_ptr<TMqttPublishing> FPublishing; // plugged into the assembly: outlives it
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
     QLabel* FPanels[5] = {};

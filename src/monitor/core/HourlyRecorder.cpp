@@ -2,6 +2,7 @@
 
 #include "ComNames.h"
 #include "DateTimeFormat.h"
+#include "FixedDecimal.h"
 #include "FormatSettings.h"
 #include "NumberFormat.h"
 #include "RecordFileNames.h"
@@ -14,18 +15,32 @@ std::string THourlyRecorder::HourlyFileName(const std::string& dataDirectory, TD
 }
 
 std::string THourlyRecorder::FormatDataLine(TDateTime t, float f, float v, float D, float R) {
-    const TFormatSettings& fs = MachineFormat();
-    std::string line = FormatDateTime("hh:nn:ss.zzz", t, fs);
+    // Made for every reading, so without picture parsing: the same text as
+    // FormatDateTime("hh:nn:ss.zzz") and FormatFloat("#.000", "0.0", "0.000", "0.0000").
+    const TDateTimeFields time = DecodeDateTime(t);
+    std::string line;
+    line.reserve(48);
+    const int parts[] = {time.Hour, time.Minute, time.Second};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            line += ':';
+        line += static_cast<char>('0' + parts[i] / 10);
+        line += static_cast<char>('0' + parts[i] % 10);
+    }
+    line += '.';
+    line += static_cast<char>('0' + time.Millisecond / 100);
+    line += static_cast<char>('0' + time.Millisecond / 10 % 10);
+    line += static_cast<char>('0' + time.Millisecond % 10);
     line += ',';
-    line += FormatFloat("#.000", f, fs);
+    AppendFixed(line, f, 3, false);
     if (v > 0) {
         line += ',';
-        line += FormatFloat("0.0", v, fs);
+        AppendFixed(line, v, 1, true);
     }
     line += ',';
-    line += FormatFloat("0.000", D, fs);
+    AppendFixed(line, D, 3, true);
     line += ',';
-    line += FormatFloat("0.0000", R, fs);
+    AppendFixed(line, R, 4, true);
     return line;
 }
 

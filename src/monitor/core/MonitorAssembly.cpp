@@ -3,7 +3,8 @@
 #include "Playback.h"
 
 TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
-    : FPort(ports.Port), FWaiter(ports.Waiter), FCore(ports.View, ports.Timers),
+    : FPort(ports.Port), FWaiter(ports.Waiter), FPublishing(ports.Publishing),
+      FCore(ports.View, ports.Timers),
       FTriggers(FCore.Settings(), FCore.FreqLongArray(), FCore.VoltLongArray(), ports.View,
                 ports.Sound, ports.Timers),
       FLink(FCore, ports.Port, ports.View, ports.Waiter, ports.Timers) {
@@ -17,6 +18,7 @@ TMonitorAssembly::~TMonitorAssembly() {
     // The port outlives the assembly: no packet may reach a core that is gone.
     FPort.SetPacketSink({});
     FPort.SetErrorSink({});
+    AttachFeed(nullptr);
     FCore.SetTriggerStage(nullptr);
 }
 
@@ -24,11 +26,31 @@ void TMonitorAssembly::StartUp() {
     FCore.StartUp();
     FLink.ResetLinkState();
     FLink.ApplyPortSettings();
+    if (FPublishing)
+        AttachFeed(FPublishing->Start(FCore.Settings().FLogFile));
 }
 
 void TMonitorAssembly::ApplySettings() {
     FCore.ApplySettings();
     FLink.ApplyPortSettings();
+    if (FPublishing) {
+        AttachFeed(nullptr);
+        AttachFeed(FPublishing->Apply(FCore.Settings().FLogFile));
+    }
+}
+
+void TMonitorAssembly::StopPublishing() {
+    if (!FPublishing)
+        return;
+    AttachFeed(nullptr);
+    FPublishing->Stop();
+}
+
+void TMonitorAssembly::AttachFeed(TPublishFeed* feed) {
+    FCore.SetPublishFeed(feed);
+    FTriggers.SetPublishFeed(feed);
+    if (feed)
+        feed->ActiveText(FTriggers.ActiveTriggersText());
 }
 
 int64_t TMonitorAssembly::PlaybackFile(const std::string& fileName,

@@ -8,6 +8,7 @@
 #include "LinkSupervisor.h"
 #include "MonitorCore.h"
 #include "MonitorPorts.h"
+#include "PublishService.h"
 #include "TriggerBank.h"
 
 #include <cstdint>
@@ -21,6 +22,7 @@ struct TMonitorAssemblyPorts {
     TTimerFactory& Timers;
     TSerialPort& Port; // its packets go to the pipeline while the assembly lives
     TWaiter& Waiter;   // the link's restart pause and the playback's pace
+    TPublishService* Publishing = nullptr; // optional: readings and events go out through it
 };
 
 class TMonitorAssembly {
@@ -33,15 +35,18 @@ public:
     // The start-up sequence: settings read, histories seeded with the base frequency,
     // counters zero, status panels set, no trigger active, the link offline and a closed
     // port given the "Com port" device. The chart's time line is filled separately, once
-    // the view is on screen (FillInitialTimeLine).
+    // the view is on screen (FillInitialTimeLine). Publishing starts when its settings say so.
     void StartUp();
     void FillInitialTimeLine() { FCore.FillInitialTimeLine(); }
 
     // After the settings file has changed (settings dialog, reload): every setting read
     // again, the histories reseeded with the last known reading, a closed port given the
     // "Com port" device. Trigger states, timers, counters, the online state and an open
-    // port stay as they are.
+    // port stay as they are. Publishing restarts when its settings changed.
     void ApplySettings();
+    // A clean end (window closed, SIGTERM, end of a headless playback): publishing sends
+    // what waits, for a short while at most, and says goodbye. Call after the last packet.
+    void StopPublishing();
 
     // Plays a file of frequencies through the pipeline at the recorder's pace, waiting
     // with the assembly's waiter (see TPlayback). stopCheck, when given, is asked before
@@ -59,8 +64,13 @@ public:
     const TLinkSupervisor& Link() const { return FLink; }
 
 private:
+    // Hands the feed to the pipeline and the triggers (nullptr: none), with the active
+    // triggers as they stand.
+    void AttachFeed(TPublishFeed* feed);
+
     TSerialPort& FPort;
     TWaiter& FWaiter;
+    TPublishService* FPublishing;
     // Built in this order and torn down in the reverse: the triggers read the core's
     // settings and histories, the link installs itself on the core's timers.
     TMonitorCore FCore;

@@ -199,10 +199,17 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     FWatchDogTimer->SetEnabled(false);
     FWatchDogTimer->SetEnabled(true);
 
-    // The line is composed only when it is written: composing has no other effect.
-    if (!FSettings.FRecordingOff && !FHourlyFilesOff)
-        FPendingWrites.Append(FRecorder.CurrentFilename(),
-                              THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R));
+    // The line is composed only when it is written or published: composing has no other
+    // effect. Publishing takes its numbers from the same line.
+    const bool publish = FPublishFeed && FPublishFeed->CountReading();
+    const bool record = !FSettings.FRecordingOff && !FHourlyFilesOff;
+    if (record || publish) {
+        const std::string line = THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R);
+        if (record)
+            FPendingWrites.Append(FRecorder.CurrentFilename(), line);
+        if (publish)
+            FPublishFeed->Reading(t, FSettings.FUseUTC, line);
+    }
 
     FOnlineTimer->SetEnabled(true);
 }

@@ -9,6 +9,7 @@
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
 #include "PendingWrites.h"
+#include "PublishFeed.h"
 #include "TriggerStage.h"
 
 #include <array>
@@ -37,6 +38,8 @@ public:
     void SetTriggerStage(TTriggerStage* stage) { FTriggerStage = stage; }
     TTriggerStage* TriggerStage() const { return FTriggerStage; }
     TMonitorView& View() const { return FView; }
+    // Where accepted readings are handed over for publishing; none by default. Not owned.
+    void SetPublishFeed(TPublishFeed* feed) { FPublishFeed = feed; }
 
     TTimer& OnlineTimer() { return *FOnlineTimer; }
     TTimer& WatchDogTimer() { return *FWatchDogTimer; }
@@ -131,6 +134,7 @@ private:
 
     TMonitorView& FView;
     TTriggerStage* FTriggerStage = nullptr;
+    TPublishFeed* FPublishFeed = nullptr;
     std::unique_ptr<TTimer> FOnlineTimer;
     std::unique_ptr<TTimer> FWatchDogTimer;
     std::function<void()> FOnOnlineTimer;

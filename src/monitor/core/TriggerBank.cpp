@@ -137,10 +137,21 @@ void TTriggerBank::SetTriggerActive(TTriggerBit Bit, bool Active) {
         FActiveTriggers.Include(Bit);
     else
         FActiveTriggers.Exclude(Bit);
-    const std::string text = FActiveTriggers.StatusText();
-    FView.SetStatusPanel(spTriggers, text.empty() ? "No active triggers" : text);
+    ShowActiveTriggers();
     if (Active && FSettings.FPlayTriggerSound)
         PlayTriggerSound(FSettings.FTriggerWavFile);
+}
+
+std::string TTriggerBank::ActiveTriggersText() const {
+    const std::string text = FActiveTriggers.StatusText();
+    return text.empty() ? "No active triggers" : text;
+}
+
+void TTriggerBank::ShowActiveTriggers() {
+    const std::string shown = ActiveTriggersText();
+    FView.SetStatusPanel(spTriggers, shown);
+    if (FPublishFeed)
+        FPublishFeed->ActiveText(shown);
 }
 
 void TTriggerBank::PlayTriggerSound(const std::string& FileName) {
@@ -166,6 +177,8 @@ void TTriggerBank::RecordEvent(TRecordFile file, const TTriggerFields& fields) {
         FRecordWriter.WriteTriggerRecord(line);
     else
         FRecordWriter.WriteVoltChangeRecord(line);
+    if (FPublishFeed && !FSettings.FRecordingOff)
+        FPublishFeed->Event(fields);
     AddTriggerGridRow(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
@@ -176,7 +189,7 @@ bool TTriggerBank::AnyVoltageTriggerActive() const {
 
 void TTriggerBank::ResetTriggerStates() {
     FActiveTriggers.Clear();
-    FView.SetStatusPanel(spTriggers, "No active triggers");
+    ShowActiveTriggers();
     for (TTimer* timer : {tmrDelta1.get(), tmrOver1.get(), tmrUnder1.get(), tmrVoltOver1.get(),
                           tmrVoltUnder1.get(), tmrVoltDelta1.get(), tmrVoltStep1.get()})
         timer->SetEnabled(false);

@@ -10,6 +10,7 @@
 #include "LevelTrigger.h"
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
+#include "PublishFeed.h"
 #include "TriggerHost.h"
 #include "TriggerRecordWriter.h"
 #include "TriggerStage.h"
@@ -66,7 +67,13 @@ public:
                            const std::string& Stop, const std::string& DeltaF,
                            const std::string& Slope, const std::string& TriggerType);
 
+    // Where record lines and active-trigger texts are handed over for publishing; none by
+    // default. Not owned.
+    void SetPublishFeed(TPublishFeed* feed) { FPublishFeed = feed; }
+
     const TActiveTriggers& ActiveTriggers() const { return FActiveTriggers; }
+    // The status panel's text: the active triggers, or "No active triggers".
+    std::string ActiveTriggersText() const;
     TTriggerRecordWriter& RecordWriter() { return FRecordWriter; }
 
     // State of the single triggers, for the window's debug needs and for tests.
@@ -88,6 +95,8 @@ private:
     std::unique_ptr<TTimer> CreateDelayTimer(TTimerFactory& timers);
     // Starts the WAV file without waiting; the player stays silent when it cannot play.
     void PlayTriggerSound(const std::string& FileName);
+    // The status panel's text, and the same text for publishing.
+    void ShowActiveTriggers();
 
     const TMonitorSettings& FSettings;
     const THistory<float>& FFreqLongArray;
@@ -96,6 +105,7 @@ private:
     TSoundPlayer& FSound;
     TActiveTriggers FActiveTriggers;
     TTriggerRecordWriter FRecordWriter;
+    TPublishFeed* FPublishFeed = nullptr;
 
     // One-shot: each handler only stops its own timer.
     std::unique_ptr<TTimer> tmrDelta1;

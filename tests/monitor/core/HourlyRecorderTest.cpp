@@ -2,7 +2,11 @@
 #include "HourlyRecorder.h"
 #include "MonitorCoreFixture.h"
 
+#include "DateTimeFormat.h"
+#include "NumberFormat.h"
+
 #include <filesystem>
+#include <random>
 
 namespace {
 
@@ -73,6 +77,26 @@ TEST_F(HourlyRecorderTest, DataLineLayouts) {
         for (const TCase& c : cases)
             EXPECT_EQ(THourlyRecorder::FormatDataLine(t, c.F, c.V, c.D, c.R), c.Line)
                 << "user separator '" << fs.DecimalSeparator << "'";
+    }
+}
+
+// The line is made without pictures for speed; it must stay the text the pictures give.
+TEST_F(HourlyRecorderTest, DataLineIsWhatTheTimeAndNumberPicturesGive) {
+    std::mt19937 random(91);
+    std::uniform_real_distribution<double> day(45000, 47000);
+    std::normal_distribution<float> freq(60.0f, 0.05f), volt(120.0f, 8.0f), delta(0, 0.02f),
+        slope(0, 0.002f);
+    const TFormatSettings& fs = MachineFormat();
+    for (int i = 0; i < 20000; ++i) {
+        const TDateTime t = day(random);
+        const float f = freq(random), v = i % 3 == 0 ? 0 : volt(random), D = delta(random),
+                    R = slope(random);
+        std::string expected =
+            FormatDateTime("hh:nn:ss.zzz", t, fs) + "," + FormatFloat("#.000", f, fs);
+        if (v > 0)
+            expected += "," + FormatFloat("0.0", v, fs);
+        expected += "," + FormatFloat("0.000", D, fs) + "," + FormatFloat("0.0000", R, fs);
+        ASSERT_EQ(THourlyRecorder::FormatDataLine(t, f, v, D, R), expected);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "Playback.h"
 #include "TextFile.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -143,4 +145,78 @@ TEST_F(MonitorAssemblyTest, PlaybackRunsThroughThePipelineAtTheRecordersPace) {
     EXPECT_EQ(FWaiter.Waits, 2);
     EXPECT_EQ(FMonitor->PlaybackFile(FDir.File("play.txt")), 3);
     EXPECT_THROW(FMonitor->PlaybackFile(FDir.File("missing.txt")), EFileError);
+}
+
+namespace {
+
+// A publishing service that is on while its flag is, and keeps what it is handed.
+class TRecordingPublishing : public TPublishService, public TPublishPort {
+public:
+    TPublishFeed* Start(const std::string&) override {
+        ++Starts;
+        return On ? &Feed : nullptr;
+    }
+    TPublishFeed* Apply(const std::string&) override {
+        ++Applies;
+        return On ? &Feed : nullptr;
+    }
+    void Stop() override { ++Stops; }
+    void Publish(TPublishMessage&& message) override { Messages.push_back(std::move(message)); }
+    int Count(TPublishKind kind) const {
+        return static_cast<int>(std::count_if(Messages.begin(), Messages.end(),
+                                              [&](const auto& m) { return m.Kind == kind; }));
+    }
+
+    bool On = true;
+    int Starts = 0, Applies = 0, Stops = 0;
+    TPublishFeed Feed{*this, 1};
+    std::vector<TPublishMessage> Messages;
+};
+
+class MonitorAssemblyPublishingTest : public MonitorAssemblyTest {
+protected:
+    void SetUp() override {
+        MonitorAssemblyTest::SetUp();
+        FMonitor.reset(); // the port takes one assembly's packets at a time
+        FMonitor = std::make_unique<TMonitorAssembly>(
+            TMonitorAssemblyPorts{FView, FSound, FTimers, FPort, FWaiter, &FPublishing});
+    }
+    TRecordingPublishing FPublishing;
+};
+
+} // namespace
+
+TEST_F(MonitorAssemblyPublishingTest, ReadingsAndActiveTriggersFlowUntilPublishingStops) {
+    FMonitor->StartUp();
+    EXPECT_EQ(FPublishing.Starts, 1);
+    ASSERT_EQ(FPublishing.Count(TPublishKind::Active), 1); // the state at start
+    EXPECT_EQ(FPublishing.Messages[0].Payload, "No active triggers");
+    FMonitor->Core().BeginRun();
+    Receive(60.0f, 5);
+    Receive(60.08f, 12); // enough for the median to follow
+    EXPECT_TRUE(OverActive());
+    EXPECT_EQ(FPublishing.Count(TPublishKind::Reading), 17);
+    const auto active = std::find_if(FPublishing.Messages.rbegin(), FPublishing.Messages.rend(),
+                                     [](const auto& m) { return m.Kind == TPublishKind::Active; });
+    ASSERT_NE(active, FPublishing.Messages.rend());
+    EXPECT_EQ(active->Payload, FMonitor->Triggers().ActiveTriggersText()); // "Over,Delta+"
+
+    FMonitor->StopPublishing();
+    EXPECT_EQ(FPublishing.Stops, 1);
+    Receive(60.0f, 3);
+    EXPECT_EQ(FPublishing.Count(TPublishKind::Reading), 17); // nothing after the stop
+}
+
+TEST_F(MonitorAssemblyPublishingTest, ApplySettingsHandsOverWhatTheServiceNowSays) {
+    FMonitor->StartUp();
+    FMonitor->Core().BeginRun();
+    FPublishing.On = false;
+    FMonitor->ApplySettings();
+    EXPECT_EQ(FPublishing.Applies, 1);
+    Receive(60.0f, 3);
+    EXPECT_EQ(FPublishing.Count(TPublishKind::Reading), 0);
+    FPublishing.On = true;
+    FMonitor->ApplySettings();
+    Receive(60.0f, 3);
+    EXPECT_EQ(FPublishing.Count(TPublishKind::Reading), 3);
 }

@@ -1,0 +1,29 @@
+#pragma once
+// Section "MQTT" of the settings file. Publishing is on only when "Enabled" is exactly
+// "1"; with the section absent nothing changes.
+#include <cstdint>
+#include <string>
+
+struct TMqttSettings {
+    bool Enabled = false;
+    std::string Host = "localhost";
+    int32_t Port = 1883;
+    std::string TopicPrefix; // without a trailing '/'
+    std::string ClientId;    // empty: the library makes one up
+    std::string Username;
+    std::string PasswordFile; // empty: no password
+    bool UseTLS = false;
+    std::string CAFile; // empty: the system's certificate folder
+    int32_t ReadingsEvery = 1;
+
+    bool operator==(const TMqttSettings&) const = default;
+};
+
+// Reads the section. The default prefix is "ondrix/" followed by "Device Name" of
+// section "Comnames", with the topic wildcards '+' and '#' (and NUL) replaced by '_'
+// so the default name "Ondrix #1" still gives a topic a broker accepts. Out-of-range
+// "Port" and "Readings Every" fall back to their defaults.
+TMqttSettings ReadMqttSettings();
+
+// Empty when the prefix can name topics to publish to; otherwise why not.
+std::string TopicPrefixProblem(const std::string& prefix);

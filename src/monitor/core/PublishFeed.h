@@ -1,0 +1,34 @@
+#pragma once
+// Turns what the pipeline and the triggers produce into messages for a publish port:
+// every N-th reading, one message per record line, the active-trigger text when it
+// changes. Runs on the packet path, so it only formats and hands over.
+#include "DateTime.h"
+#include "PublishPort.h"
+#include "TriggerHost.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class TPublishFeed {
+public:
+    // readingsEvery below 1 counts as 1.
+    TPublishFeed(TPublishPort& port, int32_t readingsEvery);
+
+    // Counts one accepted reading; true when it is one to publish (every N-th).
+    bool CountReading();
+    // A reading to publish, taken at t (UTC when useUTC, local time otherwise), with its
+    // hourly data line.
+    void Reading(TDateTime t, bool useUTC, std::string_view dataLine);
+    // One record line that was written.
+    void Event(const TTriggerFields& fields);
+    // The status-bar text of the active triggers; sent only when it differs from the last.
+    void ActiveText(const std::string& text);
+
+private:
+    TPublishPort& FPort;
+    int32_t FReadingsEvery;
+    int32_t FReadingCount = 0;
+    std::string FLastActive;
+    bool FActiveSent = false;
+};

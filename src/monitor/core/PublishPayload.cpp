@@ -1,0 +1,147 @@
+#include "PublishPayload.h"
+
+#include <cstdio>
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Digits from pos on; returns how many.
+std::size_t SkipDigits(std::string_view s, std::size_t& pos) {
+    const std::size_t start = pos;
+    while (pos < s.size() && IsDigit(s[pos]))
+        ++pos;
+    return pos - start;
+}
+
+// Whether text is a JSON number as it stands.
+bool IsJsonNumber(std::string_view text) {
+    std::size_t pos = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t first = pos;
+    const std::size_t intDigits = SkipDigits(text, pos);
+    if (intDigits == 0 || (intDigits > 1 && text[first] == '0'))
+        return false;
+    if (pos < text.size() && text[pos] == '.') {
+        ++pos;
+        if (SkipDigits(text, pos) == 0)
+            return false;
+    }
+    if (pos < text.size() && (text[pos] == 'e' || text[pos] == 'E')) {
+        ++pos;
+        if (pos < text.size() && (text[pos] == '+' || text[pos] == '-'))
+            ++pos;
+        if (SkipDigits(text, pos) == 0)
+            return false;
+    }
+    return pos == text.size();
+}
+
+// A decimal text as a JSON number: a bare leading point (".5", "-.5") gets its zero;
+// anything that is still not a JSON number, the empty text included, becomes null.
+void AppendJsonNumber(std::string& out, std::string_view text) {
+    const std::size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (sign < text.size() && text[sign] == '.') {
+        std::string withZero(text.substr(0, sign));
+        withZero += '0';
+        withZero += text.substr(sign);
+        out += IsJsonNumber(withZero) ? withZero : "null";
+        return;
+    }
+    out += IsJsonNumber(text) ? text : "null";
+}
+
+void AppendDigits(std::string& out, int value, int width) {
+    char digits[8];
+    for (int i = width - 1; i >= 0; --i) {
+        digits[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    out.append(digits, static_cast<std::size_t>(width));
+}
+
+void AppendIsoUtc(std::string& out, TDateTime utc) {
+    const TDateTimeFields f = DecodeDateTime(utc);
+    AppendDigits(out, f.Year, 4);
+    out += '-';
+    AppendDigits(out, f.Month, 2);
+    out += '-';
+    AppendDigits(out, f.Day, 2);
+    out += 'T';
+    AppendDigits(out, f.Hour, 2);
+    out += ':';
+    AppendDigits(out, f.Minute, 2);
+    out += ':';
+    AppendDigits(out, f.Second, 2);
+    out += '.';
+    AppendDigits(out, f.Millisecond, 3);
+    out += 'Z';
+}
+
+} // namespace
+
+std::string IsoUtcText(TDateTime utc) {
+    std::string text;
+    AppendIsoUtc(text, utc);
+    return text;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", u);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string ReadingPayload(TDateTime utc, std::string_view dataLine) {
+    std::string_view fields[5];
+    std::size_t count = 0;
+    for (std::size_t start = 0; count < 5;) {
+        const std::size_t comma = dataLine.find(',', start);
+        fields[count++] = dataLine.substr(start, comma - start);
+        if (comma == std::string_view::npos)
+            break;
+        start = comma + 1;
+    }
+    const bool withVoltage = count == 5;
+    std::string json;
+    json.reserve(128);
+    json += "{\"time\": \"";
+    AppendIsoUtc(json, utc);
+    json += "\", \"frequency\": ";
+    AppendJsonNumber(json, count > 1 ? fields[1] : "");
+    if (withVoltage) {
+        json += ", \"voltage\": ";
+        AppendJsonNumber(json, fields[2]);
+    }
+    json += ", \"delta\": ";
+    AppendJsonNumber(json, count > 3 ? fields[count - 2] : "");
+    json += ", \"rocof\": ";
+    AppendJsonNumber(json, count > 3 ? fields[count - 1] : "");
+    json += '}';
+    return json;
+}
+
+std::string EventPayload(const TTriggerFields& fields) {
+    std::string json = "{\"date\": " + JsonString(fields[0]) +
+                       ", \"start\": " + JsonString(fields[1]) +
+                       ", \"stop\": " + JsonString(fields[2]) + ", \"delta_f\": ";
+    AppendJsonNumber(json, fields[3]);
+    json += ", \"slope\": ";
+    AppendJsonNumber(json, fields[4]);
+    json += ", \"type\": " + JsonString(fields[5]) + "}";
+    return json;
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Where the pipeline hands over what it publishes (readings, events, the active-trigger
+// text). The receiver queues and sends on a thread of its own: Publish must return at
+// once, whatever the state of the network.
+#include <string>
+
+enum class TPublishKind {
+    Reading, // "reading": sent at most once, dropped first when the queue is full
+    Event,   // "event": acknowledged delivery
+    Active   // "active": acknowledged delivery, kept by the broker for late subscribers
+};
+
+struct TPublishMessage {
+    TPublishKind Kind = TPublishKind::Reading;
+    std::string Payload; // UTF-8
+};
+
+// The topic below the prefix for each kind.
+const char* PublishTopicName(TPublishKind kind);
+
+class TPublishPort {
+public:
+    virtual ~TPublishPort() = default;
+    virtual void Publish(TPublishMessage&& message) = 0;
+};

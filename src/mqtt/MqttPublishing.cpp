@@ -1,0 +1,68 @@
+#include "MqttPublishing.h"
+
+#include "MqttPasswordFile.h"
+#include "WriteLog.h"
+
+#include <iostream>
+
+TMqttPublishing::TMqttPublishing(TWindowView& view, bool echoToStderr)
+    : FView(view), FEchoToStderr(echoToStderr) {}
+
+TMqttPublishing::~TMqttPublishing() {
+    Stop();
+}
+
+TPublishFeed* TMqttPublishing::Start(const std::string& logFile) {
+    FLogFile = logFile;
+    if (FPublisher)
+        return FFeed.get();
+    return StartWith(ReadMqttSettings());
+}
+
+TPublishFeed* TMqttPublishing::Apply(const std::string& logFile) {
+    FLogFile = logFile;
+    const TMqttSettings settings = ReadMqttSettings();
+    if (FPublisher && settings == FSettings)
+        return FFeed.get();
+    // Changed, or refused before: a fixed password file is taken up here too.
+    Stop();
+    return StartWith(settings);
+}
+
+TPublishFeed* TMqttPublishing::StartWith(const TMqttSettings& settings) {
+    FSettings = settings;
+    if (!settings.Enabled)
+        return nullptr;
+    try {
+        const std::string password =
+            settings.PasswordFile.empty() ? std::string() : ReadMqttPassword(settings.PasswordFile);
+        auto publisher = std::make_unique<TMqttPublisher>(settings, password);
+        publisher->Start();
+        FPublisher = std::move(publisher);
+    } catch (const EMqttSetupError& e) {
+        WriteLogLine(FLogFile, e.what());
+        FView.ShowWarning(e.what());
+        return nullptr;
+    }
+    FFeed = std::make_unique<TPublishFeed>(*FPublisher, settings.ReadingsEvery);
+    return FFeed.get();
+}
+
+void TMqttPublishing::Stop() {
+    if (!FPublisher)
+        return;
+    FPublisher->Stop();
+    WriteNotes();
+    FPublisher.reset();
+    FFeed.reset();
+}
+
+void TMqttPublishing::WriteNotes() {
+    if (!FPublisher)
+        return;
+    for (const std::string& note : FPublisher->TakeNotes()) {
+        WriteLogLine(FLogFile, note);
+        if (FEchoToStderr)
+            std::cerr << "ondrix: " << note << std::endl;
+    }
+}

@@ -1,0 +1,211 @@
+// ondrix publishing to a real broker: playback, live runs over a pseudo-terminal, a
+// broker that goes away for a while, and the end of the monitor by signal.
+#include "E2eFixture.h"
+#include "PublishPayload.h"
+#include "TestBroker.h"
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr const char* Prefix = "test/ondrix";
+
+std::string Topic(const std::string& name) {
+    return std::string(Prefix) + "/" + name;
+}
+
+// A playback file of frequencies: calm, a step down, calm, over-frequency, calm,
+// under-frequency, calm; each stretch long enough for its events to be recorded.
+std::string DisturbedGridFile() {
+    const double levels[] = {60.0, 59.96, 60.0, 60.08, 60.0, 59.90, 60.0};
+    std::string text;
+    int i = 0;
+    for (const double level : levels)
+        for (int n = 0; n < 200; ++n, ++i)
+            text += std::to_string(level + (i % 5) * 0.0004) + "\n";
+    return text;
+}
+
+TTriggerFields FieldsOf(const std::string& recordLine) {
+    TTriggerFields fields;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::size_t comma =
+            i + 1 < fields.size() ? recordLine.find(',', start) : std::string::npos;
+        fields[i] = recordLine.substr(start, comma == std::string::npos ? std::string::npos
+                                                                        : comma - start);
+        start = comma + 1;
+    }
+    return fields;
+}
+
+class MqttPublishTest : public E2eFixture {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(BrokerDir());
+        FBroker = std::make_unique<TTestBroker>(BrokerDir());
+        FBroker->Start();
+    }
+
+    std::string BrokerDir() const { return FDir.File("broker"); }
+    // The monitor's settings with publishing on; extra lines go into [MQTT].
+    void WriteMqttIni(const std::string& extraMqtt = "") {
+        WriteIni(
+            "", "[MQTT]\r\nEnabled=1\r\nHost=127.0.0.1\r\nPort=" + std::to_string(FBroker->Port()) +
+                    "\r\nTopic Prefix=" + Prefix + "\r\n" + extraMqtt);
+    }
+    // Every record line the monitor wrote, both record files.
+    std::vector<std::string> RecordLines() const {
+        std::vector<std::string> lines;
+        for (const auto& [name, bytes] : DataFiles())
+            if (name.find(",trigger.csv") != std::string::npos ||
+                name.find(",volt_change.csv") != std::string::npos)
+                for (const std::string& line : ReadFileLines(Data() + name))
+                    lines.push_back(line);
+        return lines;
+    }
+    // The event messages the record lines should have given, in the same order.
+    std::vector<std::string> ExpectedEvents(std::vector<std::string> lines) const {
+        std::vector<std::string> payloads;
+        for (const std::string& line : lines)
+            payloads.push_back(EventPayload(FieldsOf(line)));
+        std::sort(payloads.begin(), payloads.end());
+        return payloads;
+    }
+    std::vector<std::string> Sorted(std::vector<std::string> v) const {
+        std::sort(v.begin(), v.end());
+        return v;
+    }
+    bool RetainedStatusBecomes(const std::string& status, int timeoutMs) {
+        return WaitUntil([&] { return FBroker->Retained(Topic("status")) == status; }, timeoutMs);
+    }
+
+    std::unique_ptr<TTestBroker> FBroker;
+};
+
+} // namespace
+
+TEST_F(MqttPublishTest, PlaybackGivesOneReadingPerPlayedLineAndOneEventPerRecordLine) {
+    WriteMqttIni();
+    TTestSubscriber subscriber(*FBroker, std::string(Prefix) + "/#", FDir.Dir());
+    WriteWholeFile(Out("play.txt"), DisturbedGridFile());
+    ASSERT_EQ(RunToEnd(Ondrix(),
+                       {"--headless", "--ini", Ini(), "--playback", Out("play.txt"), "--clock",
+                        "simulated", "--start", "2025-03-09T13:59:00Z"},
+                       Out("out"), Out("err"), 60000),
+              0)
+        << ReadWholeFile(Out("err"));
+    // "offline" comes after everything else the run published.
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000));
+    EXPECT_EQ(subscriber.Payloads(Topic("status")),
+              (std::vector<std::string>{"online", "offline"}));
+
+    const std::vector<std::string> hourly = HourlyLines();
+    const std::vector<std::string> readings = subscriber.Payloads(Topic("reading"));
+    ASSERT_EQ(hourly.size(), 1400u);
+    ASSERT_EQ(readings.size(), hourly.size());
+    for (std::size_t i = 0; i < hourly.size(); ++i) {
+        // "hh:nn:ss.zzz,f,D,R" against the message of the same reading.
+        const TTriggerFields f = FieldsOf(hourly[i] + ",,");
+        const std::string expected = "{\"time\": \"2025-03-09T" + f[0] +
+                                     "Z\", \"frequency\": " + f[1] + ", \"delta\": " + f[2] +
+                                     ", \"rocof\": " + f[3] + "}";
+        ASSERT_EQ(readings[i], expected) << "reading " << i;
+    }
+
+    const std::vector<std::string> records = RecordLines();
+    ASSERT_GE(records.size(), 4u); // steps, over- and under-frequency
+    EXPECT_EQ(Sorted(subscriber.Payloads(Topic("event"))), ExpectedEvents(records));
+    // The active triggers as the status bar showed them, ending quiet and kept by the broker.
+    const std::vector<std::string> active = subscriber.Payloads(Topic("active"));
+    ASSERT_FALSE(active.empty());
+    EXPECT_NE(std::find(active.begin(), active.end(), "Over"), active.end());
+    EXPECT_EQ(active.back(), "No active triggers");
+    EXPECT_EQ(FBroker->Retained(Topic("active")), "No active triggers");
+}
+
+class MqttStatusOnSignal : public MqttPublishTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MqttStatusOnSignal, RetainedStatusIsOnlineWhileRunningAndOfflineAfterTheEnd) {
+    WriteMqttIni();
+    auto sim = StartSim({"--rate", "10"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(RetainedStatusBecomes("online", 10000)) << ReadWholeFile(Out("ondrix.err"));
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 5; }, 10000));
+    EXPECT_EQ(FBroker->Retained(Topic("status")), "online");
+    // SIGTERM: a clean stop says "offline" itself; SIGKILL: the broker sends the will.
+    monitor->Signal(GetParam());
+    monitor->Wait(10000);
+    EXPECT_TRUE(RetainedStatusBecomes("offline", 5000)) << FBroker->Retained(Topic("status"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MqttStatusOnSignal, ::testing::Values(SIGTERM, SIGKILL),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGTERM ? "Sigterm" : "Sigkill");
+                         });
+
+TEST_F(MqttPublishTest, BrokerGoneForTenSecondsLosesNoReadingAndEveryEventArrivesAfterwards) {
+    WriteMqttIni();
+    TTestSubscriber subscriber(*FBroker, std::string(Prefix) + "/#", FDir.Dir());
+    // 50 s of over-frequency at 20 packets/s: events at about 20-25 s and 40-45 s.
+    const int packets = 1000;
+    auto sim = StartSim({"--scenario", "over", "--rate", "20", "--packets", std::to_string(packets),
+                         "--start-paused"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(RetainedStatusBecomes("online", 10000)) << ReadWholeFile(Out("ondrix.err"));
+    sim->Signal(SIGUSR2);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_until(start + std::chrono::seconds(15));
+    FBroker->Stop();
+    const std::size_t recordsAtStop = RecordLines().size();
+    std::this_thread::sleep_until(start + std::chrono::seconds(25));
+    const std::size_t recordsAtRestart = RecordLines().size();
+    FBroker->Start();
+    EXPECT_GT(recordsAtRestart, recordsAtStop) << "no event fell into the outage";
+
+    ASSERT_TRUE(WaitUntil([&] { return static_cast<int>(HourlyLines().size()) >= packets; }, 45000))
+        << HourlyLines().size() << " lines";
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    EXPECT_EQ(HourlyLines().size(), static_cast<std::size_t>(packets));
+
+    const std::vector<std::string> records = RecordLines();
+    ASSERT_TRUE(WaitUntil(
+        [&] { return subscriber.Payloads(Topic("event")).size() >= records.size(); }, 10000));
+    EXPECT_EQ(Sorted(subscriber.Payloads(Topic("event"))), ExpectedEvents(records));
+    // The outage is told once per kind of failure, and the recovery once.
+    const std::vector<std::string> log = LogMessages();
+    const auto count = [&](const std::string& start) {
+        return std::count_if(log.begin(), log.end(),
+                             [&](const std::string& m) { return m.rfind(start, 0) == 0; });
+    };
+    EXPECT_EQ(count("MQTT: connected to 127.0.0.1:" + std::to_string(FBroker->Port()) + " again"),
+              1);
+    EXPECT_GE(count("MQTT: cannot reach "), 1);
+    EXPECT_LE(count("MQTT: cannot reach "), 2);
+}
+
+TEST_F(MqttPublishTest, PasswordFileReadableByOthersIsRefusedAndTheMonitorRecordsOn) {
+    const std::string passwordFile = FDir.File("mqtt-password");
+    WriteWholeFile(passwordFile, "s3cret\n");
+    ::chmod(passwordFile.c_str(), 0644);
+    WriteMqttIni("Username=ondrix\r\nPassword File=" + passwordFile + "\r\n");
+    WriteWholeFile(Out("play.txt"), DisturbedGridFile());
+    ASSERT_EQ(RunToEnd(Ondrix(),
+                       {"--headless", "--ini", Ini(), "--playback", Out("play.txt"), "--clock",
+                        "simulated", "--start", "2025-03-09T13:59:00Z"},
+                       Out("out"), Out("err"), 60000),
+              0);
+    const std::string refusal = "MQTT password file " + passwordFile +
+                                " is readable by other users (mode 0644); refused. Make it "
+                                "private with: chmod 600 " +
+                                passwordFile;
+    EXPECT_NE(ReadWholeFile(Out("err")).find(refusal), std::string::npos)
+        << ReadWholeFile(Out("err"));
+    EXPECT_TRUE(Logged(refusal));
+    EXPECT_EQ(ReadWholeFile(Out("err")).find("s3cret"), std::string::npos);
+    EXPECT_EQ(HourlyLines().size(), 1400u);
+    EXPECT_EQ(FBroker->Retained(Topic("status")), ""); // never connected
+}

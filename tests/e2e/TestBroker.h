@@ -1,0 +1,51 @@
+#pragma once
+// A real MQTT broker (Debian's mosquitto) for one test: its own configuration file and
+// persistence folder, a free loopback port, started and stopped by the test. And a
+// subscriber (mosquitto_sub) that writes every message it gets to a file.
+#include "ChildProcess.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TTestBroker {
+public:
+    // dir: a folder of the test's own; the port is chosen here and kept across restarts.
+    explicit TTestBroker(std::string dir);
+    ~TTestBroker();
+
+    // Starts the broker and waits until it accepts connections.
+    void Start();
+    // SIGTERM; the broker saves its sessions and retained messages before it ends.
+    void Stop();
+    int Port() const { return FPort; }
+
+    // The retained message of the topic, or "" when there is none.
+    std::string Retained(const std::string& topic) const;
+    void Publish(const std::string& topic, const std::string& payload) const;
+
+private:
+    std::string FDir;
+    int FPort;
+    std::unique_ptr<TChildProcess> FProcess;
+};
+
+struct TMqttMessage {
+    std::string Topic;
+    std::string Payload;
+};
+
+class TTestSubscriber {
+public:
+    // Subscribes to filter at QoS 1 with a session the broker keeps across its restarts,
+    // and returns once the subscription is in place.
+    TTestSubscriber(const TTestBroker& broker, const std::string& filter, const std::string& dir);
+    ~TTestSubscriber();
+
+    std::vector<TMqttMessage> Messages() const;
+    std::vector<std::string> Payloads(const std::string& topic) const;
+
+private:
+    std::string FOutput;
+    std::unique_ptr<TChildProcess> FProcess;
+};

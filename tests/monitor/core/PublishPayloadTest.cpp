@@ -1,0 +1,62 @@
+#include "PublishPayload.h"
+#include "HourlyRecorder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+TDateTime At(int h, int n, int s, int ms) {
+    return EncodeDateTime({2025, 3, 9, h, n, s, ms});
+}
+} // namespace
+
+// The payload of a reading, from its data line as the hourly file gets it.
+std::string Reading(TDateTime utc, float f, float v, float D, float R) {
+    return ReadingPayload(utc, THourlyRecorder::FormatDataLine(utc, f, v, D, R));
+}
+
+TEST(PublishPayload, ReadingCarriesTheRecordedDigitsAsNumbers) {
+    EXPECT_EQ(Reading(At(13, 59, 0, 167), 60.001f, 120.1f, 0.003f, -0.0002f),
+              R"({"time": "2025-03-09T13:59:00.167Z", "frequency": 60.001, "voltage": 120.1, )"
+              R"("delta": 0.003, "rocof": -0.0002})");
+}
+
+TEST(PublishPayload, ReadingWithoutVoltageHasNoVoltageKey) {
+    EXPECT_EQ(Reading(At(0, 0, 0, 0), 59.96f, 0, -0.04f, 0),
+              R"({"time": "2025-03-09T00:00:00.000Z", "frequency": 59.960, "delta": -0.040, )"
+              R"("rocof": 0.0000})");
+}
+
+TEST(PublishPayload, TheTimeComesFromTheUtcTimeNotFromTheLine) {
+    EXPECT_EQ(ReadingPayload(At(23, 0, 0, 5), "01:00:00.005,59.999,-0.001,0.0001"),
+              R"({"time": "2025-03-09T23:00:00.005Z", "frequency": 59.999, "delta": -0.001, )"
+              R"("rocof": 0.0001})");
+}
+
+TEST(PublishPayload, TimeIsIsoUtcWithMilliseconds) {
+    EXPECT_EQ(IsoUtcText(EncodeDateTime({1999, 12, 31, 23, 59, 59, 999})),
+              "1999-12-31T23:59:59.999Z");
+}
+
+TEST(PublishPayload, EventKeepsTheRecordTextsAndTurnsItsNumbersIntoNumbers) {
+    EXPECT_EQ(EventPayload({"03/09/25", "14:00:32", "14:00:44", "-0.041", "-0.0083", "Delta -"}),
+              R"({"date": "03/09/25", "start": "14:00:32", "stop": "14:00:44", )"
+              R"("delta_f": -0.041, "slope": -0.0083, "type": "Delta -"})");
+}
+
+TEST(PublishPayload, EventFieldsThatAreNoNumbersBecomeNull) {
+    struct TCase {
+        const char* Text;
+        const char* Json;
+    };
+    for (const TCase c : {TCase{"", "null"}, TCase{"abc", "null"}, TCase{".5", "0.5"},
+                          TCase{"-.25", "-0.25"}, TCase{"007", "null"}, TCase{"1.", "null"},
+                          TCase{"1e5", "1e5"}, TCase{"60.080", "60.080"}})
+        EXPECT_NE(EventPayload({"d", "s", "t", c.Text, "", "x"})
+                      .find(std::string("\"delta_f\": ") + c.Json + ","),
+                  std::string::npos)
+            << c.Text;
+}
+
+TEST(PublishPayload, StringsAreEscaped) {
+    EXPECT_EQ(JsonString("a\"b\\c\x01\xc3\xa9"), "\"a\\\"b\\\\c\\u0001\xc3\xa9\"");
+}
