@@ -35,16 +35,6 @@ bool FlagIfOne(const TIniFile& ini, const std::string& section, const std::strin
     return text ? *text == "1" : def;
 }
 
-int32_t ReadIntegerSetting(const std::string& section, const std::string& key,
-                           const std::string& def) {
-    return IntegerSetting(SettingsFileNow(), section, key, StrToIntDef(def, 0));
-}
-
-float ReadFloatSetting(const std::string& section, const std::string& key, const std::string& def) {
-    const double fallback = StrToFloatDef(def, 0.0, MachineFormat());
-    return FloatSetting(SettingsFileNow(), section, key, static_cast<float>(fallback));
-}
-
 bool ReadFlagUnlessZero(const std::string& section, const std::string& key,
                         const std::string& def) {
     return FlagUnlessZero(SettingsFileNow(), section, key, def != "0");

@@ -23,10 +23,5 @@ bool FlagUnlessZero(const TIniFile& ini, const std::string& section, const std::
 bool FlagIfOne(const TIniFile& ini, const std::string& section, const std::string& key, bool def);
 
 // --- on the settings file as it is now, with the default as its text --------------------
-int32_t ReadIntegerSetting(const std::string& section, const std::string& key,
-                           const std::string& def);
-// The default texts are written with a point; on a decimal-comma system the stored text
-// may not parse, and then the default's value applies.
-float ReadFloatSetting(const std::string& section, const std::string& key, const std::string& def);
 bool ReadFlagUnlessZero(const std::string& section, const std::string& key, const std::string& def);
 bool ReadFlagIfOne(const std::string& section, const std::string& key, const std::string& def);
