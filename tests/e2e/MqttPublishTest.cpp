@@ -145,6 +145,38 @@ INSTANTIATE_TEST_SUITE_P(Signals, MqttStatusOnSignal, ::testing::Values(SIGTERM,
                              return std::string(info.param == SIGTERM ? "Sigterm" : "Sigkill");
                          });
 
+// A settings change (the dialog's Ok, SIGHUP) takes effect at once: the publisher says
+// goodbye under the old settings and starts again under the new ones, or stays off.
+TEST_F(MqttPublishTest, ChangedSettingsRestartPublishingWithoutRestartingTheMonitor) {
+    WriteMqttIni();
+    auto sim = StartSim({"--rate", "10"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(RetainedStatusBecomes("online", 10000)) << ReadWholeFile(Out("ondrix.err"));
+
+    const std::string moved = "test/moved";
+    TTestSubscriber subscriber(*FBroker, moved + "/#", FDir.Dir());
+    WriteIni("", "[MQTT]\r\nEnabled=1\r\nHost=127.0.0.1\r\nPort=" +
+                     std::to_string(FBroker->Port()) + "\r\nTopic Prefix=" + moved + "\r\n");
+    monitor->Signal(SIGHUP);
+    EXPECT_TRUE(RetainedStatusBecomes("offline", 5000)) << "the old prefix says goodbye";
+    ASSERT_TRUE(WaitUntil([&] { return FBroker->Retained(moved + "/status") == "online"; }, 5000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return subscriber.Payloads(moved + "/reading").size() >= 5; }, 10000));
+
+    // Switched off: "offline" under the new prefix, and the monitor records on.
+    WriteIni("", "[MQTT]\r\nEnabled=0\r\nHost=127.0.0.1\r\nPort=" +
+                     std::to_string(FBroker->Port()) + "\r\nTopic Prefix=" + moved + "\r\n");
+    monitor->Signal(SIGHUP);
+    ASSERT_TRUE(WaitUntil([&] { return FBroker->Retained(moved + "/status") == "offline"; }, 5000));
+    const std::size_t readingsWhenOff = subscriber.Payloads(moved + "/reading").size();
+    const std::size_t linesWhenOff = HourlyLines().size();
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= linesWhenOff + 10; }, 10000));
+    EXPECT_EQ(subscriber.Payloads(moved + "/reading").size(), readingsWhenOff);
+    EXPECT_TRUE(monitor->Running());
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+}
+
 TEST_F(MqttPublishTest, BrokerGoneForTenSecondsLosesNoReadingAndEveryEventArrivesAfterwards) {
     WriteMqttIni();
     TTestSubscriber subscriber(*FBroker, std::string(Prefix) + "/#", FDir.Dir());

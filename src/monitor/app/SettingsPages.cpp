@@ -1,4 +1,4 @@
-// The six pages of the settings dialog, each control at its design place and in Tab order.
+// The seven pages of the settings dialog, each control at its design place and in Tab order.
 // Labels are sized to their text, so a wider font than the design's still shows them whole.
 #include "settings.h"
 
@@ -311,4 +311,45 @@ void TfrmSettings::CreateComnamesPage() {
     Bind("Comnames", "Device Name", editDeviceName);
     Bind("Comnames", "Location", editLocation);
     Bind("Comnames", "Company", editCompany);
+}
+
+void TfrmSettings::CreateMqttPage() {
+    QWidget* p = TabMqtt = AddPage(PageControl1, "MQTT");
+    chkMqttEnabled =
+        MakeCheck(p, "&Enabled: publish readings, events and status over MQTT", 8, 10, 300, 17);
+
+    grpMqttBroker = new QGroupBox(QStringLiteral("Broker"), p);
+    grpMqttBroker->setGeometry(3, 34, 460, 256);
+    editMqttHost = LabelledEdit(grpMqttBroker, "&Host:", 110, 22, 220);
+    editMqttPort = LabelledEdit(grpMqttBroker, "Po&rt:", 110, 49, 60);
+    LabelRightOf(editMqttPort, "(1883; 8883 with TLS)");
+    editMqttClientId = LabelledEdit(grpMqttBroker, "Client &ID:", 110, 76, 220);
+    LabelRightOf(editMqttClientId, "(empty: made up)");
+    editMqttUsername = LabelledEdit(grpMqttBroker, "&Username:", 110, 103, 220);
+    btnMqttPasswordFile = new QPushButton(QStringLiteral("Pass&word File..."), grpMqttBroker);
+    btnMqttPasswordFile->setGeometry(10, 132, 130, 23);
+    LabelRightOf(btnMqttPasswordFile, "(only its owner may read it)");
+    editMqttPasswordFile = MakeEdit(grpMqttBroker, 10, 156, 440);
+    chkMqttUseTLS = MakeCheck(grpMqttBroker, "Use &TLS", 10, 184, 120, 17);
+    btnMqttCAFile = new QPushButton(QStringLiteral("C&A File..."), grpMqttBroker);
+    btnMqttCAFile->setGeometry(10, 204, 130, 23);
+    LabelRightOf(btnMqttCAFile, "(empty: the system's certificates)");
+    editMqttCAFile = MakeEdit(grpMqttBroker, 10, 228, 440);
+
+    grpMqttTopics = new QGroupBox(QStringLiteral("Topics"), p);
+    grpMqttTopics->setGeometry(3, 296, 460, 78);
+    editMqttTopicPrefix = LabelledEdit(grpMqttTopics, "Topic &prefix:", 110, 22, 220);
+    editMqttReadingsEvery = LabelledEdit(grpMqttTopics, "Readings e&very:", 110, 49, 60);
+    LabelRightOf(editMqttReadingsEvery, "(1 = every reading)");
+
+    Bind("MQTT", "Enabled", chkMqttEnabled);
+    Bind("MQTT", "Host", editMqttHost);
+    Bind("MQTT", "Port", editMqttPort);
+    Bind("MQTT", "Topic Prefix", editMqttTopicPrefix);
+    Bind("MQTT", "Client ID", editMqttClientId);
+    Bind("MQTT", "Username", editMqttUsername);
+    Bind("MQTT", "Password File", editMqttPasswordFile);
+    Bind("MQTT", "Use TLS", chkMqttUseTLS);
+    Bind("MQTT", "CA File", editMqttCAFile);
+    Bind("MQTT", "Readings Every", editMqttReadingsEvery);
 }

@@ -4,19 +4,25 @@
 #include "FlagGuard.h"
 #include "FormatSettings.h"
 #include "IniFunctions.h"
+#include "MqttSettings.h"
 #include "SettingsDialogRules.h"
 #include "TextFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSerialPortInfo>
 #include <QShowEvent>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -24,6 +30,18 @@
 #include <exception>
 
 namespace {
+
+// The application's style with half the usual room beside each tab's caption.
+class TCompactTabStyle : public QProxyStyle {
+public:
+    explicit TCompactTabStyle(const QString& baseStyle)
+        : QProxyStyle(QStyleFactory::create(baseStyle)) {}
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        const int value = QProxyStyle::pixelMetric(metric, option, widget);
+        return metric == PM_TabBarTabHSpace ? value / 2 : value;
+    }
+};
 
 QString BindingName(const char* section, const char* key) {
     return QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(key);
@@ -56,6 +74,7 @@ TfrmSettings::TfrmSettings(TSettingsHost& host, QWidget* parent)
     CreateVTROCPage();
     CreateVoltagePage();
     CreateComnamesPage();
+    CreateMqttPage();
     PageControl1->setCurrentWidget(TabGeneral);
     FitTabs();
 
@@ -68,11 +87,19 @@ TfrmSettings::TfrmSettings(TSettingsHost& host, QWidget* parent)
 }
 
 void TfrmSettings::FitTabs() {
-    // All six tabs in view, without scroll arrows, even where the dialog's font is wider
-    // than the design's: a smaller font for the tabs only, down to 6 points.
+    // All seven tabs in view, without scroll arrows, even where the dialog's font is wider
+    // than the design's: first half the room beside each caption, then a smaller font for
+    // the tabs only, down to 6 points.
     QTabBar* bar = PageControl1->tabBar();
+    auto tooWide = [&] { return bar->sizeHint().width() > PageControl1->width(); };
+    if (tooWide()) {
+        // Owned by the dialog, which deletes it after the tab bar that uses it.
+        auto* compact = new TCompactTabStyle(QApplication::style()->name());
+        compact->setParent(this);
+        bar->setStyle(compact);
+    }
     QFont font = bar->font();
-    while (bar->sizeHint().width() > PageControl1->width() && font.pointSize() > 6) {
+    while (tooWide() && font.pointSize() > 6) {
         font.setPointSize(font.pointSize() - 1);
         bar->setFont(font);
     }
@@ -90,6 +117,12 @@ void TfrmSettings::ConnectHandlers() {
     connect(cboDisplayWindow, &QComboBox::activated, this, &TfrmSettings::cboDisplayWindowChange);
     connect(editDisplayWindowSec, &QLineEdit::textChanged, this,
             &TfrmSettings::editDisplayWindowSecChange);
+    connect(chkMqttEnabled, &QCheckBox::toggled, this, &TfrmSettings::chkMqttEnabledClick);
+    connect(chkMqttUseTLS, &QCheckBox::toggled, this, &TfrmSettings::chkMqttEnabledClick);
+    connect(btnMqttPasswordFile, &QPushButton::clicked, this,
+            &TfrmSettings::btnMqttPasswordFileClick);
+    connect(btnMqttCAFile, &QPushButton::clicked, this, &TfrmSettings::btnMqttCAFileClick);
+    connect(editDeviceName, &QLineEdit::textChanged, this, &TfrmSettings::editDeviceNameChange);
     const std::pair<QLineEdit*, QLabel*> readouts[] = {
         {editT1Samples, textT1Sec},     {editT2Samples, textT2Sec},
         {editT3Samples, textT3Sec},     {editSlopeTimeSamples, txtSlopeSeconds},
@@ -133,7 +166,9 @@ void TfrmSettings::FillPortList() {
 }
 
 void TfrmSettings::LoadKey(const TDialogKey& key) {
-    const QString text = QString::fromStdString(ReadIniString(key.Section, key.Key, key.Default));
+    // The device name is loaded before the topic prefix, whose default follows it.
+    const QString text = QString::fromStdString(ReadIniString(
+        key.Section, key.Key, DialogKeyDefault(key, editDeviceName->text().toStdString())));
     QWidget* control = BoundControl(key.Section, key.Key);
     switch (key.Kind) {
     case TDialogKeyKind::Text:
@@ -171,6 +206,7 @@ void TfrmSettings::FormActivate() {
             LoadKey(*key);
     cboComPort->setEnabled(!FHost.PortIsOpen());
     editCyclesPerSampleChange();
+    chkMqttEnabledClick();
 }
 
 // --- read-outs and the display window ----------------------------------------------------
@@ -215,6 +251,27 @@ void TfrmSettings::editDisplayWindowSecChange() {
                                           editDisplayWindowSec->text().toStdString())));
 }
 
+// --- the MQTT page ------------------------------------------------------------------------
+
+void TfrmSettings::chkMqttEnabledClick() {
+    const bool enabled = chkMqttEnabled->isChecked();
+    grpMqttBroker->setEnabled(enabled);
+    grpMqttTopics->setEnabled(enabled);
+    const bool caFile = chkMqttUseTLS->isChecked(); // within the broker box, off with it
+    btnMqttCAFile->setEnabled(caFile);
+    editMqttCAFile->setEnabled(caFile);
+}
+
+void TfrmSettings::editDeviceNameChange() {
+    const QString name = editDeviceName->text();
+    auto prefixFor = [](const QString& deviceName) {
+        return QString::fromStdString(DefaultTopicPrefix(deviceName.toStdString()));
+    };
+    if (editMqttTopicPrefix->text() == prefixFor(FPrefixDeviceName))
+        editMqttTopicPrefix->setText(prefixFor(name));
+    FPrefixDeviceName = name;
+}
+
 // --- confirming --------------------------------------------------------------------------
 
 void TfrmSettings::Warn(const QString& message) {
@@ -250,6 +307,15 @@ void TfrmSettings::btnOkClick() {
         Warn(QString::fromStdString(check.Message));
         return;
     }
+    const std::string mqttRefusal = CheckMqttEntries(
+        {chkMqttEnabled->isChecked(), editMqttHost->text().toStdString(),
+         editMqttPort->text().toStdString(), editMqttTopicPrefix->text().toStdString(),
+         editMqttReadingsEvery->text().toStdString()});
+    if (!mqttRefusal.empty()) {
+        PageControl1->setCurrentWidget(TabMqtt); // where the box to mend is
+        Warn(QString::fromStdString(mqttRefusal));
+        return;
+    }
     try {
         for (const TDialogKey& key : SettingsDialogKeys())
             WriteIniString(key.Section, key.Key,
@@ -283,4 +349,22 @@ void TfrmSettings::btnTriggerWavClick() {
                                      QStringLiteral("WAV files (*.wav);;All files (*)"));
     if (!fileName.isEmpty())
         editTriggerWavFile->setText(fileName);
+}
+
+void TfrmSettings::PickFileInto(QLineEdit* edit, const QString& title, const QString& filters) {
+    const QString current = edit->text();
+    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+    const QString fileName = QFileDialog::getOpenFileName(this, title, folder, filters);
+    if (!fileName.isEmpty())
+        edit->setText(fileName);
+}
+
+void TfrmSettings::btnMqttPasswordFileClick() {
+    PickFileInto(editMqttPasswordFile, QStringLiteral("MQTT password file"),
+                 QStringLiteral("All files (*)"));
+}
+
+void TfrmSettings::btnMqttCAFileClick() {
+    PickFileInto(editMqttCAFile, QStringLiteral("CA certificate file"),
+                 QStringLiteral("Certificates (*.crt *.pem);;All files (*)"));
 }

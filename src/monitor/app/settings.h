@@ -1,8 +1,9 @@
 #pragma once
-// The settings dialog: six pages that edit every key of the settings file except "Plot
+// The settings dialog: seven pages that edit every key of the settings file except "Plot
 // Every" and the window bounds. It keeps nothing of its own: each opening fills the
-// controls from the file, and "&Ok" checks four rules, writes every key and has the
-// running monitor apply them. Cancel, Esc and the close box write nothing.
+// controls from the file, and "&Ok" checks four rules (and the MQTT page's, while
+// publishing is enabled), writes every key and has the running monitor apply them.
+// Cancel, Esc and the close box write nothing.
 #include <QDialog>
 #include <QHash>
 
@@ -45,6 +46,13 @@ public:
     void editCyclesPerSampleChange();
     void cboDisplayWindowChange();
     void editDisplayWindowSecChange();
+    // The MQTT page's boxes can be edited only while publishing is enabled, the CA file
+    // only with TLS too.
+    void chkMqttEnabledClick();
+    void btnMqttPasswordFileClick();
+    void btnMqttCAFileClick();
+    // A topic prefix still at the default for the old device name follows the new one.
+    void editDeviceNameChange();
 
     double SecondsPerSample() const { return FIntCyclesPerSample / 60.0; }
     void ShowSamplesAsSeconds(QLineEdit* Edit, QLabel* ReadOut);
@@ -57,6 +65,7 @@ public:
     QWidget* TabVTROC = nullptr;
     QWidget* TabVoltage = nullptr;
     QWidget* TabComnames = nullptr;
+    QWidget* TabMqtt = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
@@ -143,6 +152,22 @@ public:
     QLineEdit* editLocation = nullptr;
     QLineEdit* editCompany = nullptr;
 
+    // MQTT
+    QCheckBox* chkMqttEnabled = nullptr;
+    QGroupBox* grpMqttBroker = nullptr;
+    QLineEdit* editMqttHost = nullptr;
+    QLineEdit* editMqttPort = nullptr;
+    QLineEdit* editMqttClientId = nullptr;
+    QLineEdit* editMqttUsername = nullptr;
+    QPushButton* btnMqttPasswordFile = nullptr;
+    QLineEdit* editMqttPasswordFile = nullptr;
+    QCheckBox* chkMqttUseTLS = nullptr;
+    QPushButton* btnMqttCAFile = nullptr;
+    QLineEdit* editMqttCAFile = nullptr;
+    QGroupBox* grpMqttTopics = nullptr;
+    QLineEdit* editMqttTopicPrefix = nullptr;
+    QLineEdit* editMqttReadingsEvery = nullptr;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -154,6 +179,7 @@ private:
     void CreateVTROCPage();
     void CreateVoltagePage();
     void CreateComnamesPage();
+    void CreateMqttPage();
     void FitTabs();
     void ConnectHandlers();
     // The control that shows a key of the settings file.
@@ -165,10 +191,13 @@ private:
     void FillPortList();
     void ShowAllSampleReadouts();
     void Warn(const QString& message);
+    // A file picker starting at the folder of the box's file; the choice replaces the text.
+    void PickFileInto(QLineEdit* edit, const QString& title, const QString& filters);
 
     TSettingsHost& FHost;
     QHash<QString, QWidget*> FBindings;
     int32_t FIntCyclesPerSample = 10;
     bool FUpdatingWindow = false;
     bool FActivated = false;
+    QString FPrefixDeviceName; // the device name the prefix box's default was made from
 };

@@ -22,9 +22,8 @@ TMqttSettings ReadMqttSettings() {
     s.Port = port >= 1 && port <= 65535 ? port : 1883;
     s.TopicPrefix =
         ReadIniString("MQTT", "Topic Prefix",
-                      "ondrix/" + TopicSafe(ReadIniString("Comnames", "Device Name", "Ondrix #1")));
-    while (!s.TopicPrefix.empty() && s.TopicPrefix.back() == '/')
-        s.TopicPrefix.pop_back();
+                      DefaultTopicPrefix(ReadIniString("Comnames", "Device Name", "Ondrix #1")));
+    s.TopicPrefix = TopicPrefixWithoutSlashes(s.TopicPrefix);
     s.ClientId = ReadIniString("MQTT", "Client ID", "");
     s.Username = ReadIniString("MQTT", "Username", "");
     s.PasswordFile = ReadIniString("MQTT", "Password File", "");
@@ -33,6 +32,16 @@ TMqttSettings ReadMqttSettings() {
     const int32_t every = StrToIntDef(ReadIniString("MQTT", "Readings Every", "1"), 1);
     s.ReadingsEvery = every >= 1 ? every : 1;
     return s;
+}
+
+std::string DefaultTopicPrefix(const std::string& deviceName) {
+    return "ondrix/" + TopicSafe(deviceName);
+}
+
+std::string TopicPrefixWithoutSlashes(std::string prefix) {
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
+    return prefix;
 }
 
 std::string TopicPrefixProblem(const std::string& prefix) {

@@ -25,5 +25,11 @@ struct TMqttSettings {
 // "Port" and "Readings Every" fall back to their defaults.
 TMqttSettings ReadMqttSettings();
 
+// The prefix used when the section names none: "ondrix/" and the device name made safe.
+std::string DefaultTopicPrefix(const std::string& deviceName);
+
+// The prefix as topics are built from it: without its trailing '/'s.
+std::string TopicPrefixWithoutSlashes(std::string prefix);
+
 // Empty when the prefix can name topics to publish to; otherwise why not.
 std::string TopicPrefixProblem(const std::string& prefix);

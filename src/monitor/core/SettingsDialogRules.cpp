@@ -1,5 +1,6 @@
 #include "SettingsDialogRules.h"
 
+#include "MqttSettings.h"
 #include "NumberFormat.h"
 #include "SettingsLoader.h"
 
@@ -77,8 +78,22 @@ const std::vector<TDialogKey>& SettingsDialogKeys() {
         {"Comnames", "Device Name", "Ondrix #1", K::Text},
         {"Comnames", "Location", "Vavuvava", K::Text},
         {"Comnames", "Company", "ACME", K::Text},
+        {"MQTT", "Enabled", "0", K::CheckedIfOne},
+        {"MQTT", "Host", "localhost", K::Text},
+        {"MQTT", "Port", "1883", K::Text},
+        {"MQTT", "Topic Prefix", nullptr, K::Text},
+        {"MQTT", "Client ID", "", K::Text},
+        {"MQTT", "Username", "", K::Text},
+        {"MQTT", "Password File", "", K::Text},
+        {"MQTT", "Use TLS", "0", K::CheckedIfOne},
+        {"MQTT", "CA File", "", K::Text},
+        {"MQTT", "Readings Every", "1", K::Text},
     };
     return keys;
+}
+
+std::string DialogKeyDefault(const TDialogKey& key, const std::string& deviceName) {
+    return key.Default ? key.Default : DefaultTopicPrefix(deviceName);
 }
 
 int32_t DialogCyclesPerSample(const std::string& text) {
@@ -133,4 +148,21 @@ TDialogCheck CheckDialogEntries(const TDialogEntries& entries,
     }
     check.DisplayWindowSeconds = static_cast<int32_t>(seconds);
     return check;
+}
+
+std::string CheckMqttEntries(const TMqttEntries& entries) {
+    if (!entries.Enabled)
+        return "";
+    if (Trim(entries.Host).empty())
+        return "MQTT: enter the broker's host name or address, or switch publishing off.";
+    const int64_t port = EntryInteger(entries.Port, 0);
+    if (port < 1 || port > 65535)
+        return "MQTT port must be between 1 and 65535.";
+    if (const std::string problem =
+            TopicPrefixProblem(TopicPrefixWithoutSlashes(entries.TopicPrefix));
+        !problem.empty())
+        return "MQTT: " + problem + ".";
+    if (EntryInteger(entries.ReadingsEvery, 0) < 1)
+        return "MQTT \"Readings Every\" must be 1 or more.";
+    return "";
 }

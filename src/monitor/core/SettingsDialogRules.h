@@ -21,12 +21,16 @@ enum class TDialogKeyKind {
 struct TDialogKey {
     const char* Section;
     const char* Key;
-    const char* Default; // shown when the key is absent
+    const char* Default; // shown when the key is absent; nullptr: see DialogKeyDefault
     TDialogKeyKind Kind;
 };
 
 // Every key the dialog edits, in the order a confirmation writes them.
 const std::vector<TDialogKey>& SettingsDialogKeys();
+
+// The text a key shows when the file lacks it. "Topic Prefix" has no fixed one: it is the
+// prefix the monitor would use for deviceName.
+std::string DialogKeyDefault(const TDialogKey& key, const std::string& deviceName);
 
 // Cycles per sample as the read-outs use it: 10 when the text is no integer or is 0 or less.
 int32_t DialogCyclesPerSample(const std::string& text);
@@ -62,3 +66,14 @@ struct TDialogCheck {
 // of 10 to 3600 s (an empty or non-numeric box counts as 50).
 TDialogCheck CheckDialogEntries(const TDialogEntries& entries,
                                 const std::function<bool(const std::string&)>& directoryExists);
+
+// The boxes of the MQTT page that publishing cannot start without.
+struct TMqttEntries {
+    bool Enabled = false;
+    std::string Host, Port, TopicPrefix, ReadingsEvery;
+};
+
+// Checked only while publishing is enabled (the page's boxes cannot be edited otherwise),
+// in order, the first refusal returned; empty when every check passed: a host, a port of
+// 1 to 65535, a prefix that can name topics, "Readings Every" of 1 or more.
+std::string CheckMqttEntries(const TMqttEntries& entries);

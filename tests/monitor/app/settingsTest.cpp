@@ -3,6 +3,7 @@
 
 #include "IniFunctions.h"
 #include "ModalCloser.h"
+#include "MqttSettings.h"
 #include "SettingsDialogRules.h"
 #include "TempDir.h"
 
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 
 namespace {
@@ -74,8 +76,9 @@ TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()); // a fixed border
     EXPECT_EQ(dlg.PageControl1->currentWidget(), dlg.TabGeneral);
     EXPECT_TRUE(dlg.btnOk->isDefault());
-    const QStringList pages = {"General",        "Delta Trigger",    "Over/Under Freq",
-                               "VT ROC Trigger", "Voltage Triggers", "COMNAMES"};
+    const QStringList pages = {
+        "General",  "Delta Trigger", "Over/Under Freq", "VT ROC Trigger", "Voltage Triggers",
+        "COMNAMES", "MQTT"};
     ASSERT_EQ(dlg.PageControl1->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(dlg.PageControl1->tabText(i), pages[i]);
@@ -105,6 +108,13 @@ TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
                                                   {dlg.chkShowVoltage, true}};
     for (const auto& [box, checked] : checks)
         EXPECT_EQ(box->isChecked(), checked) << box->text().toStdString();
+    EXPECT_FALSE(dlg.chkMqttEnabled->isChecked());
+    EXPECT_FALSE(dlg.chkMqttUseTLS->isChecked());
+    EXPECT_EQ(dlg.editMqttHost->text(), "localhost");
+    EXPECT_EQ(dlg.editMqttPort->text(), "1883");
+    EXPECT_EQ(dlg.editMqttTopicPrefix->text(), "ondrix/Ondrix _1"); // no wildcard in a topic
+    EXPECT_EQ(dlg.editMqttReadingsEvery->text(), "1");
+    EXPECT_EQ(dlg.editMqttPasswordFile->text(), "");
     EXPECT_FALSE(std::filesystem::exists(FIni));
 }
 
@@ -132,6 +142,31 @@ TEST_F(TfrmSettingsTest, EachRefusalWarnsWritesNothingAndKeepsTheDialogOpen) {
          "Display window must be between 10 and 3600 seconds."},
         {"display window 9", [](TfrmSettings& d) { d.editDisplayWindowSec->setText("9"); },
          "Display window must be between 10 and 3600 seconds."},
+        {"MQTT without a host",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttHost->setText(" ");
+         },
+         "MQTT: enter the broker's host name or address, or switch publishing off."},
+        {"MQTT port 65536",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttPort->setText("65536");
+         },
+         "MQTT port must be between 1 and 65535."},
+        {"MQTT wildcard prefix",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttTopicPrefix->setText("a/+/b");
+         },
+         "MQTT: \"Topic Prefix\" \"a/+/b\" contains '+' or '#', which name many topics and "
+         "cannot be published to."},
+        {"MQTT readings every 0",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttReadingsEvery->setText("0");
+         },
+         "MQTT \"Readings Every\" must be 1 or more."},
     };
     WriteIniString("Delta 1", "Threshold", "0.02");
     const std::string before = FileText();
@@ -147,6 +182,9 @@ TEST_F(TfrmSettingsTest, EachRefusalWarnsWritesNothingAndKeepsTheDialogOpen) {
         EXPECT_EQ(FileText(), before) << c.name;
         EXPECT_EQ(FHost.Applied, 0) << c.name;
         EXPECT_TRUE(dlg.isVisible()) << c.name;
+        // An MQTT refusal shows the page with the box to mend; the others leave the page.
+        const bool mqtt = std::string(c.message).rfind("MQTT", 0) == 0;
+        EXPECT_EQ(dlg.PageControl1->currentWidget(), mqtt ? dlg.TabMqtt : dlg.TabGeneral) << c.name;
     }
 }
 
@@ -180,6 +218,31 @@ TEST_F(TfrmSettingsTest, BoundaryEntriesPassAndAreStoredAsTyped) {
          "Display Window Seconds", "50"},
         {"port not in the list", [](TfrmSettings& d) { d.cboComPort->setEditText("/dev/pts/77"); },
          "General", "Com port", "/dev/pts/77"},
+        {"MQTT port 65535",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttPort->setText("65535");
+         },
+         "MQTT", "Port", "65535"},
+        {"MQTT readings every 1",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttReadingsEvery->setText("1");
+         },
+         "MQTT", "Readings Every", "1"},
+        // Switched off, the page's boxes cannot be edited: what they hold is kept as it is.
+        {"MQTT off with port 0",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(false);
+             d.editMqttPort->setText("0");
+         },
+         "MQTT", "Port", "0"},
+        {"MQTT off without a host",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(false);
+             d.editMqttHost->clear();
+         },
+         "MQTT", "Host", ""},
     };
     for (const auto& c : cases) {
         TfrmSettings dlg(FHost);
@@ -224,7 +287,7 @@ TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
     }
     EXPECT_EQ(sections, expectedSections);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(SettingsDialogKeys().size(), 53u);
+    EXPECT_EQ(SettingsDialogKeys().size(), 63u);
     EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
     EXPECT_EQ(Read("General", "Graph Scale"), "60");
     EXPECT_EQ(Read("General", "Use UTC"), "1");
@@ -503,4 +566,155 @@ TEST_F(TfrmSettingsTest, TabGoesThroughEachPageInRowOrderAndSkipsTheMemos) {
     for (QWidget* memo : {static_cast<QWidget*>(dlg.Memo1), static_cast<QWidget*>(dlg.Memo2),
                           static_cast<QWidget*>(dlg.Memo3)})
         EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
+}
+
+TEST_F(TfrmSettingsTest, TheMqttPageShowsTheSectionAndWritesItsEditsBack) {
+    WriteIniString("Comnames", "Device Name", "Shed");
+    WriteIniString("MQTT", "Enabled", "1");
+    WriteIniString("MQTT", "Host", "10.0.0.5");
+    WriteIniString("MQTT", "Port", "8883");
+    WriteIniString("MQTT", "Client ID", "meter-1");
+    WriteIniString("MQTT", "Username", "ondrix");
+    WriteIniString("MQTT", "Password File", "/run/credentials/ondrix/mqtt");
+    WriteIniString("MQTT", "Use TLS", "1");
+    WriteIniString("MQTT", "CA File", "/etc/ssl/site-ca.pem");
+    WriteIniString("MQTT", "Readings Every", "6");
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    EXPECT_TRUE(dlg.chkMqttEnabled->isChecked());
+    EXPECT_TRUE(dlg.chkMqttUseTLS->isChecked());
+    const std::pair<QLineEdit*, const char*> shown[] = {
+        {dlg.editMqttHost, "10.0.0.5"},
+        {dlg.editMqttPort, "8883"},
+        {dlg.editMqttTopicPrefix, "ondrix/Shed"}, // absent: from the device name
+        {dlg.editMqttClientId, "meter-1"},
+        {dlg.editMqttUsername, "ondrix"},
+        {dlg.editMqttPasswordFile, "/run/credentials/ondrix/mqtt"},
+        {dlg.editMqttCAFile, "/etc/ssl/site-ca.pem"},
+        {dlg.editMqttReadingsEvery, "6"},
+    };
+    for (const auto& [edit, text] : shown)
+        EXPECT_EQ(edit->text(), text) << text;
+
+    MakeValid(dlg);
+    dlg.editMqttHost->setText("broker.lan");
+    dlg.editMqttTopicPrefix->setText("site/grid");
+    dlg.editMqttReadingsEvery->setText("10");
+    dlg.chkMqttUseTLS->setChecked(false);
+    dlg.editMqttUsername->clear();
+    dlg.btnOk->click();
+    ASSERT_EQ(FHost.Applied, 1);
+    const std::pair<const char*, const char*> written[] = {
+        {"Enabled", "1"},
+        {"Host", "broker.lan"},
+        {"Port", "8883"},
+        {"Topic Prefix", "site/grid"},
+        {"Client ID", "meter-1"},
+        {"Username", ""},
+        {"Password File", "/run/credentials/ondrix/mqtt"},
+        {"Use TLS", "0"},
+        {"CA File", "/etc/ssl/site-ca.pem"},
+        {"Readings Every", "10"},
+    };
+    for (const auto& [key, value] : written)
+        EXPECT_EQ(Read("MQTT", key), value) << key;
+    // What the monitor reads back is what was confirmed.
+    const TMqttSettings settings = ReadMqttSettings();
+    EXPECT_TRUE(settings.Enabled);
+    EXPECT_EQ(settings.TopicPrefix, "site/grid");
+    EXPECT_EQ(settings.ReadingsEvery, 10);
+    EXPECT_FALSE(settings.UseTLS);
+}
+
+TEST_F(TfrmSettingsTest, MqttBoxesFollowEnabledAndTheCAFileFollowsUseTLS) {
+    struct {
+        bool enabled, tls;
+        bool details, caFile;
+    } cases[] = {
+        {false, false, false, false},
+        {false, true, false, false},
+        {true, false, true, false},
+        {true, true, true, true},
+    };
+    for (const bool stored : {false, true}) {
+        // Loaded from the file and clicked by the user alike.
+        for (const auto& c : cases) {
+            if (stored) {
+                WriteIniString("MQTT", "Enabled", c.enabled ? "1" : "0");
+                WriteIniString("MQTT", "Use TLS", c.tls ? "1" : "0");
+            }
+            TfrmSettings dlg(FHost);
+            Open(dlg);
+            if (!stored) {
+                dlg.chkMqttEnabled->setChecked(c.enabled);
+                dlg.chkMqttUseTLS->setChecked(c.tls);
+            }
+            const std::string name = std::string(stored ? "stored " : "clicked ") +
+                                     (c.enabled ? "enabled" : "off") + (c.tls ? " tls" : "");
+            EXPECT_TRUE(dlg.chkMqttEnabled->isEnabled()) << name;
+            for (QWidget* w : std::initializer_list<QWidget*>{
+                     dlg.editMqttHost, dlg.editMqttPort, dlg.editMqttClientId, dlg.editMqttUsername,
+                     dlg.btnMqttPasswordFile, dlg.editMqttPasswordFile, dlg.chkMqttUseTLS,
+                     dlg.editMqttTopicPrefix, dlg.editMqttReadingsEvery})
+                EXPECT_EQ(w->isEnabled(), c.details) << name;
+            EXPECT_EQ(dlg.btnMqttCAFile->isEnabled(), c.caFile) << name;
+            EXPECT_EQ(dlg.editMqttCAFile->isEnabled(), c.caFile) << name;
+        }
+    }
+}
+
+TEST_F(TfrmSettingsTest, ADefaultTopicPrefixFollowsTheDeviceNameButATypedOneStays) {
+    TfrmSettings dlg(FHost);
+    Open(dlg);
+    dlg.editDeviceName->setText("Barn+2");
+    EXPECT_EQ(dlg.editMqttTopicPrefix->text(), "ondrix/Barn_2");
+    dlg.editMqttTopicPrefix->setText("farm/grid");
+    dlg.editDeviceName->setText("Barn 3");
+    EXPECT_EQ(dlg.editMqttTopicPrefix->text(), "farm/grid");
+
+    WriteIniString("MQTT", "Topic Prefix", "site/meter");
+    TfrmSettings stored(FHost);
+    Open(stored);
+    stored.editDeviceName->setText("Shed");
+    EXPECT_EQ(stored.editMqttTopicPrefix->text(), "site/meter");
+}
+
+TEST_F(TfrmSettingsTest, ThePasswordAndCAPickersStartAtTheirFilesFolder) {
+    std::filesystem::create_directory(FDir.Path() / "secrets");
+    const QString secrets = FDirText + "/secrets";
+    WriteIniString("MQTT", "Enabled", "1");
+    WriteIniString("MQTT", "Use TLS", "1");
+    WriteIniString("MQTT", "Password File", (secrets + "/old").toStdString());
+    struct {
+        QPushButton* TfrmSettings::*button;
+        QLineEdit* TfrmSettings::*edit;
+        const char* title;
+        QStringList filters;
+    } pickers[] = {
+        {&TfrmSettings::btnMqttPasswordFile,
+         &TfrmSettings::editMqttPasswordFile,
+         "MQTT password file",
+         {"All files (*)"}},
+        {&TfrmSettings::btnMqttCAFile,
+         &TfrmSettings::editMqttCAFile,
+         "CA certificate file",
+         {"Certificates (*.crt *.pem)", "All files (*)"}},
+    };
+    for (const auto& picker : pickers) {
+        TfrmSettings dlg(FHost);
+        Open(dlg);
+        (dlg.*picker.edit)->setText(secrets + "/old");
+        const QString chosen = secrets + "/mqtt-" + QString::number(FModals.FileDialogs());
+        WriteWholeFile(chosen.toStdString(), "secret\n");
+        FModals.ChooseFile(chosen);
+        (dlg.*picker.button)->click();
+        EXPECT_EQ(FModals.FileDialogTitle(), picker.title);
+        EXPECT_EQ(FModals.FileDialogFolder(), secrets) << picker.title;
+        EXPECT_EQ(FModals.FileDialogFilters(), picker.filters) << picker.title;
+        EXPECT_EQ((dlg.*picker.edit)->text(), chosen) << picker.title;
+
+        FModals.ChooseFile({}); // cancelled: the box keeps its text
+        (dlg.*picker.button)->click();
+        EXPECT_EQ((dlg.*picker.edit)->text(), chosen) << picker.title;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TDialogEntries Valid() {
@@ -78,4 +80,63 @@ TEST(SettingsDialogRulesTest, ReadoutsUseTheUsersDecimalSeparator) {
     EXPECT_EQ(SamplesAsSecondsText("", 10, comma), std::nullopt);
     EXPECT_EQ(DisplayWindowPresetText(" 300 "), "300 s");
     EXPECT_EQ(PresetSeconds("120 s"), "120");
+}
+
+TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled) {
+    const TMqttEntries valid{true, "broker.lan", "1883", "site/grid", "1"};
+    struct {
+        const char* name;
+        std::function<void(TMqttEntries&)> enter;
+        const char* message;
+    } cases[] = {
+        {"valid", [](TMqttEntries&) {}, ""},
+        {"host blank", [](TMqttEntries& e) { e.Host = "  "; },
+         "MQTT: enter the broker's host name or address, or switch publishing off."},
+        {"port 0", [](TMqttEntries& e) { e.Port = "0"; }, "MQTT port must be between 1 and 65535."},
+        {"port 65536", [](TMqttEntries& e) { e.Port = "65536"; },
+         "MQTT port must be between 1 and 65535."},
+        {"port in letters", [](TMqttEntries& e) { e.Port = "mqtt"; },
+         "MQTT port must be between 1 and 65535."},
+        {"port 1", [](TMqttEntries& e) { e.Port = "1"; }, ""},
+        {"port 65535", [](TMqttEntries& e) { e.Port = "65535"; }, ""},
+        {"prefix only slashes", [](TMqttEntries& e) { e.TopicPrefix = "//"; },
+         "MQTT: \"Topic Prefix\" is empty."},
+        {"prefix with a wildcard", [](TMqttEntries& e) { e.TopicPrefix = "site/#"; },
+         "MQTT: \"Topic Prefix\" \"site/#\" contains '+' or '#', which name many topics and "
+         "cannot be published to."},
+        {"trailing slash", [](TMqttEntries& e) { e.TopicPrefix = "site/"; }, ""},
+        {"readings every 0", [](TMqttEntries& e) { e.ReadingsEvery = "0"; },
+         "MQTT \"Readings Every\" must be 1 or more."},
+        {"readings every empty", [](TMqttEntries& e) { e.ReadingsEvery = ""; },
+         "MQTT \"Readings Every\" must be 1 or more."},
+        {"first refusal wins",
+         [](TMqttEntries& e) {
+             e.Port = "0";
+             e.ReadingsEvery = "0";
+         },
+         "MQTT port must be between 1 and 65535."},
+        {"disabled: nothing checked",
+         [](TMqttEntries& e) {
+             e = {false, "", "0", "#", "0"};
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        TMqttEntries e = valid;
+        c.enter(e);
+        EXPECT_EQ(CheckMqttEntries(e), c.message) << c.name;
+    }
+}
+
+TEST(SettingsDialogRulesTest, TheTopicPrefixDefaultFollowsTheDeviceName) {
+    const auto& keys = SettingsDialogKeys();
+    auto key = [&](const char* section, const char* name) {
+        return *std::find_if(keys.begin(), keys.end(), [&](const TDialogKey& k) {
+            return std::string(k.Section) == section && std::string(k.Key) == name;
+        });
+    };
+    EXPECT_EQ(DialogKeyDefault(key("MQTT", "Topic Prefix"), "Ondrix #1"), "ondrix/Ondrix _1");
+    EXPECT_EQ(DialogKeyDefault(key("MQTT", "Topic Prefix"), "Shed"), "ondrix/Shed");
+    EXPECT_EQ(DialogKeyDefault(key("MQTT", "Port"), "Shed"), "1883");
+    EXPECT_EQ(DialogKeyDefault(key("General", "Com port"), "Shed"), "COM1");
 }
