@@ -21,6 +21,8 @@ packages=(
     openbox wmctrl xdotool x11-utils
     # the MQTT client library, and a broker and clients for the publishing tests
     libmosquitto-dev mosquitto mosquitto-clients
+    # certificates for the TLS broker of the publishing tests
+    openssl
 )
 if [ "${1:-}" = "--package" ]; then
     packages+=(dpkg-dev fakeroot lintian file)

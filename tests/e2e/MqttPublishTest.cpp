@@ -42,18 +42,29 @@ TTriggerFields FieldsOf(const std::string& recordLine) {
 
 class MqttPublishTest : public E2eFixture {
 protected:
-    void SetUp() override {
+    void SetUp() override { StartBroker(nullptr); }
+    void StartBroker(const TTestCertificates* tls) {
         std::filesystem::create_directories(BrokerDir());
-        FBroker = std::make_unique<TTestBroker>(BrokerDir());
+        FBroker = std::make_unique<TTestBroker>(BrokerDir(), tls);
         FBroker->Start();
     }
 
     std::string BrokerDir() const { return FDir.File("broker"); }
     // The monitor's settings with publishing on; extra lines go into [MQTT].
     void WriteMqttIni(const std::string& extraMqtt = "") {
-        WriteIni(
-            "", "[MQTT]\r\nEnabled=1\r\nHost=127.0.0.1\r\nPort=" + std::to_string(FBroker->Port()) +
-                    "\r\nTopic Prefix=" + Prefix + "\r\n" + extraMqtt);
+        WriteMqttIni(FBroker->Port(), extraMqtt);
+    }
+    void WriteMqttIni(int port, const std::string& extraMqtt) {
+        WriteIni("", "[MQTT]\r\nEnabled=1\r\nHost=127.0.0.1\r\nPort=" + std::to_string(port) +
+                         "\r\nTopic Prefix=" + Prefix + "\r\n" + extraMqtt);
+    }
+    // A headless playback of the disturbed grid at simulated pace; its exit code.
+    int PlayDisturbedGrid() {
+        WriteWholeFile(Out("play.txt"), DisturbedGridFile());
+        return RunToEnd(Ondrix(),
+                        {"--headless", "--ini", Ini(), "--playback", Out("play.txt"), "--clock",
+                         "simulated", "--start", "2025-03-09T13:59:00Z"},
+                        Out("out"), Out("err"), 60000);
     }
     // Every record line the monitor wrote, both record files.
     std::vector<std::string> RecordLines() const {
@@ -89,13 +100,7 @@ protected:
 TEST_F(MqttPublishTest, PlaybackGivesOneReadingPerPlayedLineAndOneEventPerRecordLine) {
     WriteMqttIni();
     TTestSubscriber subscriber(*FBroker, std::string(Prefix) + "/#", FDir.Dir());
-    WriteWholeFile(Out("play.txt"), DisturbedGridFile());
-    ASSERT_EQ(RunToEnd(Ondrix(),
-                       {"--headless", "--ini", Ini(), "--playback", Out("play.txt"), "--clock",
-                        "simulated", "--start", "2025-03-09T13:59:00Z"},
-                       Out("out"), Out("err"), 60000),
-              0)
-        << ReadWholeFile(Out("err"));
+    ASSERT_EQ(PlayDisturbedGrid(), 0) << ReadWholeFile(Out("err"));
     // "offline" comes after everything else the run published.
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000));
     EXPECT_EQ(subscriber.Payloads(Topic("status")),
@@ -224,12 +229,7 @@ TEST_F(MqttPublishTest, PasswordFileReadableByOthersIsRefusedAndTheMonitorRecord
     WriteWholeFile(passwordFile, "s3cret\n");
     ::chmod(passwordFile.c_str(), 0644);
     WriteMqttIni("Username=ondrix\r\nPassword File=" + passwordFile + "\r\n");
-    WriteWholeFile(Out("play.txt"), DisturbedGridFile());
-    ASSERT_EQ(RunToEnd(Ondrix(),
-                       {"--headless", "--ini", Ini(), "--playback", Out("play.txt"), "--clock",
-                        "simulated", "--start", "2025-03-09T13:59:00Z"},
-                       Out("out"), Out("err"), 60000),
-              0);
+    ASSERT_EQ(PlayDisturbedGrid(), 0);
     const std::string refusal = "MQTT password file " + passwordFile +
                                 " is readable by other users (mode 0644); refused. Make it "
                                 "private with: chmod 600 " +
@@ -240,4 +240,61 @@ TEST_F(MqttPublishTest, PasswordFileReadableByOthersIsRefusedAndTheMonitorRecord
     EXPECT_EQ(ReadWholeFile(Out("err")).find("s3cret"), std::string::npos);
     EXPECT_EQ(HourlyLines().size(), 1400u);
     EXPECT_EQ(FBroker->Retained(Topic("status")), ""); // never connected
+}
+
+namespace {
+
+// The broker speaks TLS on a second port, with a certificate from a CA of the test's own;
+// the subscriber listens on the plain port.
+class MqttTlsTest : public MqttPublishTest {
+protected:
+    void SetUp() override {
+        const std::string dir = FDir.File("certificates");
+        std::filesystem::create_directories(dir);
+        FCertificates = MakeTestCertificates(dir);
+        StartBroker(&FCertificates);
+    }
+    TTestCertificates FCertificates;
+};
+
+} // namespace
+
+TEST_F(MqttTlsTest, ABrokerCertifiedByTheCAFileGetsEveryReading) {
+    WriteMqttIni(FBroker->TlsPort(), "Use TLS=1\r\nCA File=" + FCertificates.CAFile + "\r\n");
+    TTestSubscriber subscriber(*FBroker, std::string(Prefix) + "/#", FDir.Dir());
+    ASSERT_EQ(PlayDisturbedGrid(), 0) << ReadWholeFile(Out("err"));
+    ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000))
+        << ReadWholeFile(Out("err"));
+    EXPECT_EQ(subscriber.Payloads(Topic("status")),
+              (std::vector<std::string>{"online", "offline"}));
+    EXPECT_EQ(subscriber.Payloads(Topic("reading")).size(), HourlyLines().size());
+    EXPECT_EQ(Sorted(subscriber.Payloads(Topic("event"))), ExpectedEvents(RecordLines()));
+    EXPECT_TRUE(Logged("MQTT: publishing to 127.0.0.1:" + std::to_string(FBroker->TlsPort()) +
+                       " under " + Prefix + "/"));
+}
+
+TEST_F(MqttTlsTest, ABrokerTheCAFileDidNotCertifyIsNeverTrusted) {
+    const std::string tlsError =
+        "MQTT: cannot reach 127.0.0.1:" + std::to_string(FBroker->TlsPort()) +
+        ": A TLS error occurred.";
+    struct {
+        const char* name;
+        std::string settings;
+    } cases[] = {
+        {"another CA", "Use TLS=1\r\nCA File=" + FCertificates.OtherCAFile + "\r\n"},
+        // The test's CA is none of the system's.
+        {"the system's CAs", "Use TLS=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteMqttIni(FBroker->TlsPort(), c.settings);
+        const std::size_t linesBefore = HourlyLines().size();
+        ASSERT_EQ(PlayDisturbedGrid(), 0) << c.name;
+        const std::vector<std::string> log = LogMessages();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                                [&](const std::string& m) { return m.rfind(tlsError, 0) == 0; }))
+            << c.name << ": " << ReadWholeFile(Out("err"));
+        EXPECT_EQ(FBroker->Retained(Topic("status")), "") << c.name; // never connected
+        // Recording never waits for the broker.
+        EXPECT_EQ(HourlyLines().size() - linesBefore, 1400u) << c.name;
+    }
 }

@@ -47,12 +47,48 @@ std::string UserName() {
 
 } // namespace
 
-TTestBroker::TTestBroker(std::string dir) : FDir(std::move(dir)), FPort(FreeLoopbackPort()) {
+TTestCertificates MakeTestCertificates(const std::string& dir) {
+    const TTestCertificates files{dir + "/ca.crt", dir + "/server.crt", dir + "/server.key",
+                                  dir + "/other-ca.crt"};
+    auto openssl = [&](std::vector<std::string> args) {
+        if (RunToEnd(OPENSSL_EXE, args, dir + "/openssl.out", dir + "/openssl.err", 30000) != 0)
+            throw std::runtime_error("openssl " + args.front() +
+                                     " failed: " + ReadWholeFile(dir + "/openssl.err"));
+    };
+    const std::vector<std::string> newKey = {"-newkey", "ec", "-pkeyopt",
+                                             "ec_paramgen_curve:prime256v1", "-nodes"};
+    auto request = [&](std::vector<std::string> args) {
+        args.insert(args.begin() + 1, newKey.begin(), newKey.end());
+        openssl(args);
+    };
+    request({"req", "-x509", "-days", "2", "-subj", "/CN=Test CA", "-keyout", dir + "/ca.key",
+             "-out", files.CAFile});
+    request({"req", "-x509", "-days", "2", "-subj", "/CN=Other CA", "-keyout",
+             dir + "/other-ca.key", "-out", files.OtherCAFile});
+    request(
+        {"req", "-subj", "/CN=127.0.0.1", "-keyout", files.KeyFile, "-out", dir + "/server.csr"});
+    // The client checks the address it connects to against the certificate's names.
+    WriteWholeFile(dir + "/server.ext", "subjectAltName=IP:127.0.0.1\n");
+    openssl({"x509", "-req", "-days", "2", "-in", dir + "/server.csr", "-CA", files.CAFile,
+             "-CAkey", dir + "/ca.key", "-CAcreateserial", "-extfile", dir + "/server.ext", "-out",
+             files.CertFile});
+    return files;
+}
+
+TTestBroker::TTestBroker(std::string dir, const TTestCertificates* tls)
+    : FDir(std::move(dir)), FPort(FreeLoopbackPort()) {
     // As root, mosquitto would switch to its own user, who cannot write into our folder.
-    WriteWholeFile(FDir + "/mosquitto.conf",
-                   "listener " + std::to_string(FPort) +
+    std::string conf = "listener " + std::to_string(FPort) +
                        " 127.0.0.1\nallow_anonymous true\npersistence true\npersistence_location " +
-                       FDir + "/\nuser " + UserName() + "\nlog_dest stderr\n");
+                       FDir + "/\nuser " + UserName() + "\nlog_dest stderr\n";
+    if (tls) {
+        do
+            FTlsPort = FreeLoopbackPort();
+        while (FTlsPort == FPort);
+        conf += "listener " + std::to_string(FTlsPort) + " 127.0.0.1\ncafile " + tls->CAFile +
+                "\ncertfile " + tls->CertFile + "\nkeyfile " + tls->KeyFile + "\n";
+    }
+    WriteWholeFile(FDir + "/mosquitto.conf", conf);
 }
 
 TTestBroker::~TTestBroker() {
@@ -63,7 +99,8 @@ void TTestBroker::Start() {
     FProcess = std::make_unique<TChildProcess>(
         MOSQUITTO_EXE, std::vector<std::string>{"-c", FDir + "/mosquitto.conf"},
         FDir + "/mosquitto.out", FDir + "/mosquitto.err");
-    if (!WaitUntil([this] { return Accepts(FPort); }, 10000))
+    if (!WaitUntil([this] { return Accepts(FPort) && (FTlsPort == 0 || Accepts(FTlsPort)); },
+                   10000))
         throw std::runtime_error("mosquitto did not start: " +
                                  ReadWholeFile(FDir + "/mosquitto.err"));
 }

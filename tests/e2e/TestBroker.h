@@ -8,10 +8,18 @@
 #include <string>
 #include <vector>
 
+// Files for a TLS listener, made with openssl in a folder of the test's own: a CA, a
+// certificate it signed for 127.0.0.1 with its key, and a second CA that signed nothing.
+struct TTestCertificates {
+    std::string CAFile, CertFile, KeyFile, OtherCAFile;
+};
+TTestCertificates MakeTestCertificates(const std::string& dir);
+
 class TTestBroker {
 public:
     // dir: a folder of the test's own; the port is chosen here and kept across restarts.
-    explicit TTestBroker(std::string dir);
+    // tls: a second listener on TlsPort() that speaks only TLS with these files.
+    explicit TTestBroker(std::string dir, const TTestCertificates* tls = nullptr);
     ~TTestBroker();
 
     // Starts the broker and waits until it accepts connections.
@@ -19,6 +27,7 @@ public:
     // SIGTERM; the broker saves its sessions and retained messages before it ends.
     void Stop();
     int Port() const { return FPort; }
+    int TlsPort() const { return FTlsPort; }
 
     // The retained message of the topic, or "" when there is none.
     std::string Retained(const std::string& topic) const;
@@ -27,6 +36,7 @@ public:
 private:
     std::string FDir;
     int FPort;
+    int FTlsPort = 0;
     std::unique_ptr<TChildProcess> FProcess;
 };
 
