@@ -1,5 +1,6 @@
 #include "MqttPublisher.h"
 
+#include "HomeAssistantDiscovery.h"
 #include "MqttPasswordFile.h"
 #include "ReconnectBackoff.h"
 
@@ -134,7 +135,20 @@ private:
             FOwner.Note("MQTT: publishing to " + FWhere + " under " + FOwner.FSettings.TopicPrefix +
                         "/");
         FAnnounced = true;
+        if (FOwner.FSettings.HomeAssistantDiscovery)
+            PublishDiscovery();
         PublishStatus("online", nullptr);
+    }
+
+    // On every connection: a broker that lost its retained messages gets them again.
+    void PublishDiscovery() {
+        for (const TDiscoveryMessage& m : DiscoveryMessages(FOwner.FSettings)) {
+            int mid = 0;
+            if (mosquitto_publish(Client(), &mid, m.Topic.c_str(),
+                                  static_cast<int>(m.Payload.size()), m.Payload.data(), 1,
+                                  true) == MOSQ_ERR_SUCCESS)
+                FInFlight.insert(mid);
+        }
     }
 
     void Lost(const std::string& kind) {

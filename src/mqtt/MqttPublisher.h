@@ -6,7 +6,8 @@
 // "offline" and disconnects.
 //
 // Topics: PREFIX/reading (QoS 0), PREFIX/event (QoS 1), PREFIX/active (QoS 1, retained),
-// PREFIX/status (QoS 1, retained).
+// PREFIX/status (QoS 1, retained); with "Home Assistant Discovery" also the sensors'
+// configurations under homeassistant/ (QoS 1, retained) on every connection.
 #include "MqttSettings.h"
 #include "PublishQueue.h"
 

@@ -128,6 +128,29 @@ TEST_F(MqttPublishTest, PlaybackGivesOneReadingPerPlayedLineAndOneEventPerRecord
     EXPECT_NE(std::find(active.begin(), active.end(), "Over"), active.end());
     EXPECT_EQ(active.back(), "No active triggers");
     EXPECT_EQ(FBroker->Retained(Topic("active")), "No active triggers");
+    // Home Assistant discovery is off unless asked for.
+    EXPECT_EQ(FBroker->Retained("homeassistant/sensor/test_ondrix_frequency/config"), "");
+}
+
+TEST_F(MqttPublishTest, HomeAssistantDiscoveryLeavesTheSensorsConfigurationsWithTheBroker) {
+    WriteMqttIni("Home Assistant Discovery=1\r\nClient ID=meter-1\r\n");
+    ASSERT_EQ(PlayDisturbedGrid(), 0) << ReadWholeFile(Out("err"));
+    for (const auto& [sensor, stateTopic] :
+         std::initializer_list<std::pair<const char*, const char*>>{
+             {"frequency", "reading"}, {"voltage", "reading"}, {"active", "active"}}) {
+        const std::string config =
+            FBroker->Retained(std::string("homeassistant/sensor/meter-1_") + sensor + "/config");
+        EXPECT_NE(config.find("\"unique_id\": \"meter-1_" + std::string(sensor) + "\""),
+                  std::string::npos)
+            << sensor << ": " << config;
+        EXPECT_NE(config.find("\"state_topic\": \"" + Topic(stateTopic) + "\""), std::string::npos)
+            << sensor;
+        EXPECT_NE(config.find("\"availability_topic\": \"" + Topic("status") + "\""),
+                  std::string::npos)
+            << sensor;
+    }
+    // After the clean end the sensors show as unavailable.
+    EXPECT_EQ(FBroker->Retained(Topic("status")), "offline");
 }
 
 class MqttStatusOnSignal : public MqttPublishTest, public ::testing::WithParamInterface<int> {};

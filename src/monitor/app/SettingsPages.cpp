@@ -337,10 +337,13 @@ void TfrmSettings::CreateMqttPage() {
     editMqttCAFile = MakeEdit(grpMqttBroker, 10, 228, 440);
 
     grpMqttTopics = new QGroupBox(QStringLiteral("Topics"), p);
-    grpMqttTopics->setGeometry(3, 296, 460, 78);
+    grpMqttTopics->setGeometry(3, 296, 460, 102);
     editMqttTopicPrefix = LabelledEdit(grpMqttTopics, "Topic &prefix:", 110, 22, 220);
     editMqttReadingsEvery = LabelledEdit(grpMqttTopics, "Readings e&very:", 110, 49, 60);
     LabelRightOf(editMqttReadingsEvery, "(1 = every reading)");
+    chkMqttHomeAssistant =
+        MakeCheck(grpMqttTopics, "Home Assistant di&scovery (frequency, voltage, active triggers)",
+                  10, 77, 300, 17);
 
     Bind("MQTT", "Enabled", chkMqttEnabled);
     Bind("MQTT", "Host", editMqttHost);
@@ -352,4 +355,5 @@ void TfrmSettings::CreateMqttPage() {
     Bind("MQTT", "Use TLS", chkMqttUseTLS);
     Bind("MQTT", "CA File", editMqttCAFile);
     Bind("MQTT", "Readings Every", editMqttReadingsEvery);
+    Bind("MQTT", "Home Assistant Discovery", chkMqttHomeAssistant);
 }

@@ -167,6 +167,7 @@ public:
     QGroupBox* grpMqttTopics = nullptr;
     QLineEdit* editMqttTopicPrefix = nullptr;
     QLineEdit* editMqttReadingsEvery = nullptr;
+    QCheckBox* chkMqttHomeAssistant = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -20,10 +20,9 @@ TMqttSettings ReadMqttSettings() {
     s.Host = ReadIniString("MQTT", "Host", s.Host);
     const int32_t port = StrToIntDef(ReadIniString("MQTT", "Port", "1883"), 1883);
     s.Port = port >= 1 && port <= 65535 ? port : 1883;
-    s.TopicPrefix =
-        ReadIniString("MQTT", "Topic Prefix",
-                      DefaultTopicPrefix(ReadIniString("Comnames", "Device Name", "Ondrix #1")));
-    s.TopicPrefix = TopicPrefixWithoutSlashes(s.TopicPrefix);
+    s.DeviceName = ReadIniString("Comnames", "Device Name", "Ondrix #1");
+    s.TopicPrefix = TopicPrefixWithoutSlashes(
+        ReadIniString("MQTT", "Topic Prefix", DefaultTopicPrefix(s.DeviceName)));
     s.ClientId = ReadIniString("MQTT", "Client ID", "");
     s.Username = ReadIniString("MQTT", "Username", "");
     s.PasswordFile = ReadIniString("MQTT", "Password File", "");
@@ -31,6 +30,7 @@ TMqttSettings ReadMqttSettings() {
     s.CAFile = ReadIniString("MQTT", "CA File", "");
     const int32_t every = StrToIntDef(ReadIniString("MQTT", "Readings Every", "1"), 1);
     s.ReadingsEvery = every >= 1 ? every : 1;
+    s.HomeAssistantDiscovery = ReadIniString("MQTT", "Home Assistant Discovery", "0") == "1";
     return s;
 }
 

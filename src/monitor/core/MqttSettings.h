@@ -15,6 +15,8 @@ struct TMqttSettings {
     bool UseTLS = false;
     std::string CAFile; // empty: the system's certificate folder
     int32_t ReadingsEvery = 1;
+    bool HomeAssistantDiscovery = false; // retained sensor configurations for Home Assistant
+    std::string DeviceName;              // "Device Name" of section "Comnames"
 
     bool operator==(const TMqttSettings&) const = default;
 };

@@ -88,6 +88,7 @@ const std::vector<TDialogKey>& SettingsDialogKeys() {
         {"MQTT", "Use TLS", "0", K::CheckedIfOne},
         {"MQTT", "CA File", "", K::Text},
         {"MQTT", "Readings Every", "1", K::Text},
+        {"MQTT", "Home Assistant Discovery", "0", K::CheckedIfOne},
     };
     return keys;
 }

@@ -110,6 +110,7 @@ TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
         EXPECT_EQ(box->isChecked(), checked) << box->text().toStdString();
     EXPECT_FALSE(dlg.chkMqttEnabled->isChecked());
     EXPECT_FALSE(dlg.chkMqttUseTLS->isChecked());
+    EXPECT_FALSE(dlg.chkMqttHomeAssistant->isChecked());
     EXPECT_EQ(dlg.editMqttHost->text(), "localhost");
     EXPECT_EQ(dlg.editMqttPort->text(), "1883");
     EXPECT_EQ(dlg.editMqttTopicPrefix->text(), "ondrix/Ondrix _1"); // no wildcard in a topic
@@ -287,7 +288,7 @@ TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
     }
     EXPECT_EQ(sections, expectedSections);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(SettingsDialogKeys().size(), 63u);
+    EXPECT_EQ(SettingsDialogKeys().size(), 64u);
     EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
     EXPECT_EQ(Read("General", "Graph Scale"), "60");
     EXPECT_EQ(Read("General", "Use UTC"), "1");
@@ -579,10 +580,12 @@ TEST_F(TfrmSettingsTest, TheMqttPageShowsTheSectionAndWritesItsEditsBack) {
     WriteIniString("MQTT", "Use TLS", "1");
     WriteIniString("MQTT", "CA File", "/etc/ssl/site-ca.pem");
     WriteIniString("MQTT", "Readings Every", "6");
+    WriteIniString("MQTT", "Home Assistant Discovery", "1");
     TfrmSettings dlg(FHost);
     Open(dlg);
     EXPECT_TRUE(dlg.chkMqttEnabled->isChecked());
     EXPECT_TRUE(dlg.chkMqttUseTLS->isChecked());
+    EXPECT_TRUE(dlg.chkMqttHomeAssistant->isChecked());
     const std::pair<QLineEdit*, const char*> shown[] = {
         {dlg.editMqttHost, "10.0.0.5"},
         {dlg.editMqttPort, "8883"},
@@ -601,6 +604,7 @@ TEST_F(TfrmSettingsTest, TheMqttPageShowsTheSectionAndWritesItsEditsBack) {
     dlg.editMqttTopicPrefix->setText("site/grid");
     dlg.editMqttReadingsEvery->setText("10");
     dlg.chkMqttUseTLS->setChecked(false);
+    dlg.chkMqttHomeAssistant->setChecked(false);
     dlg.editMqttUsername->clear();
     dlg.btnOk->click();
     ASSERT_EQ(FHost.Applied, 1);
@@ -615,6 +619,7 @@ TEST_F(TfrmSettingsTest, TheMqttPageShowsTheSectionAndWritesItsEditsBack) {
         {"Use TLS", "0"},
         {"CA File", "/etc/ssl/site-ca.pem"},
         {"Readings Every", "10"},
+        {"Home Assistant Discovery", "0"},
     };
     for (const auto& [key, value] : written)
         EXPECT_EQ(Read("MQTT", key), value) << key;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <utility>
+
 class MqttSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { SetIniFileNameOverride(FDir.File("ondrix.ini")); }
@@ -61,4 +64,16 @@ TEST_F(MqttSettingsTest, UnusableNumbersFallBackAndWildcardPrefixesAreRefused) {
     EXPECT_NE(TopicPrefixProblem(s.TopicPrefix), "");
     EXPECT_NE(TopicPrefixProblem(""), "");
     EXPECT_NE(TopicPrefixProblem("x/#"), "");
+}
+
+TEST_F(MqttSettingsTest, HomeAssistantDiscoveryIsOnOnlyWhenAskedFor) {
+    for (const auto& [text, on] : std::initializer_list<std::pair<const char*, bool>>{
+             {"[MQTT]\r\nEnabled=1\r\n", false},
+             {"[MQTT]\r\nEnabled=1\r\nHome Assistant Discovery=yes\r\n", false},
+             {"[MQTT]\r\nEnabled=1\r\nHome Assistant Discovery=1\r\n", true}}) {
+        Write(text);
+        EXPECT_EQ(ReadMqttSettings().HomeAssistantDiscovery, on) << text;
+    }
+    Write("[Comnames]\r\nDevice Name=Shed\r\n");
+    EXPECT_EQ(ReadMqttSettings().DeviceName, "Shed");
 }
