@@ -79,6 +79,8 @@ public:
     // tells the broker not to send the will.
     void Close() {
         if (FConnected) {
+            if (FOwner.FWithdrawDiscovery && FOwner.FSettings.HomeAssistantDiscovery)
+                WithdrawDiscovery();
             int mid = 0;
             if (PublishStatus("offline", &mid) == MOSQ_ERR_SUCCESS) {
                 FInFlight.insert(mid);
@@ -142,13 +144,20 @@ private:
 
     // On every connection: a broker that lost its retained messages gets them again.
     void PublishDiscovery() {
-        for (const TDiscoveryMessage& m : DiscoveryMessages(FOwner.FSettings)) {
-            int mid = 0;
-            if (mosquitto_publish(Client(), &mid, m.Topic.c_str(),
-                                  static_cast<int>(m.Payload.size()), m.Payload.data(), 1,
-                                  true) == MOSQ_ERR_SUCCESS)
-                FInFlight.insert(mid);
-        }
+        for (const TDiscoveryMessage& m : DiscoveryMessages(FOwner.FSettings))
+            PublishRetained(m.Topic, m.Payload);
+    }
+    // An empty retained configuration removes the sensor. The broker handles them before
+    // the "offline" that follows, whose acknowledgement Close waits for.
+    void WithdrawDiscovery() {
+        for (const TDiscoveryMessage& m : DiscoveryMessages(FOwner.FSettings))
+            PublishRetained(m.Topic, "");
+    }
+    void PublishRetained(const std::string& topic, const std::string& payload) {
+        int mid = 0;
+        if (mosquitto_publish(Client(), &mid, topic.c_str(), static_cast<int>(payload.size()),
+                              payload.data(), 1, true) == MOSQ_ERR_SUCCESS)
+            FInFlight.insert(mid);
     }
 
     void Lost(const std::string& kind) {

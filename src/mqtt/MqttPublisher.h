@@ -41,6 +41,9 @@ public:
     // Flushes for up to FlushMs, publishes "offline", disconnects, ends the thread.
     // Does nothing when not started.
     void Stop();
+    // The next Stop also removes the Home Assistant sensors this publisher announced
+    // (empty retained configurations): discovery was switched off or renamed them.
+    void WithdrawDiscoveryAtStop() { FWithdrawDiscovery = true; }
 
     // Lines for the log (connection failures, recoveries, drops) since the last call.
     // The thread never writes the log itself: the owner does, on its own thread.
@@ -61,6 +64,7 @@ private:
     mosquitto* FClient = nullptr;
     std::thread FThread;
     std::atomic<bool> FStopRequested{false};
+    std::atomic<bool> FWithdrawDiscovery{false};
     std::mutex FWakeMutex;
     std::condition_variable FWake;
     std::mutex FNotesMutex;

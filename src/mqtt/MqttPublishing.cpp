@@ -1,5 +1,6 @@
 #include "MqttPublishing.h"
 
+#include "HomeAssistantDiscovery.h"
 #include "MqttPasswordFile.h"
 #include "WriteLog.h"
 
@@ -24,6 +25,11 @@ TPublishFeed* TMqttPublishing::Apply(const std::string& logFile) {
     const TMqttSettings settings = ReadMqttSettings();
     if (FPublisher && settings == FSettings)
         return FFeed.get();
+    // Sensors no longer announced under this name would stay in Home Assistant for good.
+    const bool stillAnnounced = settings.Enabled && settings.HomeAssistantDiscovery &&
+                                DiscoveryObjectId(settings) == DiscoveryObjectId(FSettings);
+    if (FPublisher && FSettings.HomeAssistantDiscovery && !stillAnnounced)
+        FPublisher->WithdrawDiscoveryAtStop();
     // Changed, or refused before: a fixed password file is taken up here too.
     Stop();
     return StartWith(settings);

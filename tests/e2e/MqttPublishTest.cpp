@@ -205,6 +205,39 @@ TEST_F(MqttPublishTest, ChangedSettingsRestartPublishingWithoutRestartingTheMoni
     EXPECT_EQ(monitor->Wait(10000), 0);
 }
 
+// Home Assistant keeps a sensor until its retained configuration is emptied: switching
+// discovery off takes the sensors away, another restart of publishing keeps them.
+TEST_F(MqttPublishTest, SwitchingDiscoveryOffRemovesTheSensorsFromTheBroker) {
+    const std::string config = "homeassistant/sensor/meter-1_frequency/config";
+    TTestSubscriber subscriber(*FBroker, Topic("status"), FDir.Dir());
+    // Publishing restarted: "offline", then "online" again.
+    auto restartWith = [&](const std::string& extraMqtt, std::unique_ptr<TChildProcess>& monitor) {
+        const std::size_t statuses = subscriber.Payloads(Topic("status")).size();
+        WriteMqttIni("Client ID=meter-1\r\n" + extraMqtt);
+        monitor->Signal(SIGHUP);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return subscriber.Payloads(Topic("status")).size() >= statuses + 2; }, 5000));
+        EXPECT_EQ(subscriber.Payloads(Topic("status")).back(), "online");
+    };
+    WriteMqttIni("Client ID=meter-1\r\nHome Assistant Discovery=1\r\n");
+    auto sim = StartSim({"--rate", "10"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(RetainedStatusBecomes("online", 10000)) << ReadWholeFile(Out("ondrix.err"));
+    ASSERT_NE(FBroker->Retained(config), "");
+
+    restartWith("Home Assistant Discovery=1\r\nReadings Every=2\r\n", monitor);
+    EXPECT_NE(FBroker->Retained(config), "") << "the same sensors go on";
+
+    restartWith("", monitor);
+    for (const char* sensor : {"frequency", "voltage", "active"})
+        EXPECT_EQ(
+            FBroker->Retained(std::string("homeassistant/sensor/meter-1_") + sensor + "/config"),
+            "")
+            << sensor;
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+}
+
 TEST_F(MqttPublishTest, BrokerGoneForTenSecondsLosesNoReadingAndEveryEventArrivesAfterwards) {
     WriteMqttIni();
     TTestSubscriber subscriber(*FBroker, std::string(Prefix) + "/#", FDir.Dir());
