@@ -37,8 +37,9 @@ public:
     // --- handlers ----------------------------------------------------------------------
     // Fills every control from the settings file; runs once, when the dialog first shows.
     void FormActivate();
-    // The four checks, then every key written, then the monitor applies them and the
-    // dialog closes. A refusal or a failed write leaves the dialog open.
+    // The four checks and the MQTT page's, then every key written, then the monitor
+    // applies them and the dialog closes. A refusal or a failed write leaves the dialog
+    // open (an MQTT refusal on the MQTT page).
     void btnOkClick();
     void btnCancelClick();
     void btnBrowseForDataDirClick();
