@@ -1,6 +1,7 @@
 #include "ChartLabels.h"
 
 #include <QFontMetrics>
+#include <QPaintDevice>
 #include <QPainter>
 
 namespace {
@@ -9,23 +10,44 @@ namespace {
 constexpr std::size_t MaxLabels = 512;
 } // namespace
 
-const TChartLabels::TLabel& TChartLabels::Get(const QFont& font, const std::string& text) {
+TChartLabels::TLabel& TChartLabels::Get(const QFont& font, const std::string& text) {
     if (FHeight == 0 || font != FFont || FLabels.size() >= MaxLabels) {
         if (FHeight == 0 || font != FFont) {
             FFont = font;
-            FHeight = QFontMetrics(font).height();
+            const QFontMetrics fm(font);
+            FHeight = fm.height();
+            FAscent = fm.ascent();
         }
         FLabels.clear();
     }
     auto [it, added] = FLabels.try_emplace(text);
     if (added) {
-        const QString s = QString::fromStdString(text);
-        it->second.Text.setText(s);
-        it->second.Text.setTextFormat(Qt::PlainText);
-        it->second.Text.prepare(QTransform(), font);
-        it->second.Advance = QFontMetrics(font).horizontalAdvance(s);
+        it->second.Text = QString::fromStdString(text);
+        it->second.Advance = QFontMetrics(font).horizontalAdvance(it->second.Text);
     }
     return it->second;
+}
+
+const QImage& TChartLabels::ImageOf(TLabel& label, const QColor& colour, qreal pixelRatio) {
+    if (colour != FColour || pixelRatio != FPixelRatio) {
+        FColour = colour;
+        FPixelRatio = pixelRatio;
+        for (auto& [text, l] : FLabels)
+            l.Image = QImage();
+    }
+    if (label.Image.isNull() && label.Advance > 0) {
+        // As wide as the text advances: glyphs of digits and separators do not reach
+        // beyond it, and the label's box is at least that wide.
+        label.Image =
+            QImage(QSize(label.Advance, FHeight) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+        label.Image.setDevicePixelRatio(pixelRatio);
+        label.Image.fill(Qt::transparent);
+        QPainter p(&label.Image);
+        p.setFont(FFont);
+        p.setPen(colour);
+        p.drawText(0, FAscent, label.Text);
+    }
+    return label.Image;
 }
 
 TTextMetrics TChartLabels::Metrics(const QFont& font) {
@@ -35,7 +57,7 @@ TTextMetrics TChartLabels::Metrics(const QFont& font) {
 
 void TChartLabels::Draw(QPainter& painter, const QFont& font, const QRect& box,
                         Qt::Alignment alignment, const std::string& text) {
-    const TLabel& label = Get(font, text);
+    TLabel& label = Get(font, text);
     int x = box.left();
     if (alignment & Qt::AlignRight)
         x = box.left() + box.width() - label.Advance;
@@ -44,5 +66,8 @@ void TChartLabels::Draw(QPainter& painter, const QFont& font, const QRect& box,
     int y = box.top();
     if (alignment & Qt::AlignVCenter)
         y = box.top() + (box.height() - FHeight) / 2;
-    painter.drawStaticText(x, y, label.Text);
+    const QImage& image =
+        ImageOf(label, painter.pen().color(), painter.device()->devicePixelRatio());
+    if (!image.isNull())
+        painter.drawImage(QPoint(x, y), image);
 }

@@ -2,6 +2,8 @@
 
 #include "AxisScale.h"
 #include "ChartLayout.h"
+#include "ChartPaint.h"
+#include "SeriesStrokes.h"
 
 #include <QEvent>
 #include <QPaintEvent>
@@ -14,30 +16,20 @@ namespace {
 const QColor SteelBlue(68, 102, 163);
 const QColor GridColour(210, 210, 210);
 
-void DrawGrid(QPainter& p, const TAxisLayout& axis) {
-    if (!axis.GridVisible)
-        return;
-    for (const TAxisTick& t : axis.Ticks)
-        p.drawLine(t.Grid);
-}
-
 // Marks and labels of one axis, whichever side it is on.
 void DrawAxis(QPainter& p, const TAxisLayout& axis, TChartLabels& labels, const QFont& font) {
     if (!axis.Visible)
         return;
     for (const TAxisTick& t : axis.Ticks) {
-        p.drawLine(t.Mark);
+        DrawStraightLine(p, t.Mark);
         labels.Draw(p, font, t.LabelBox, axis.LabelAlignment, t.Label);
     }
 }
 
-void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRange,
+void DrawSeries(QImage& image, const TChartSeries& series, const TAxisRange& xRange,
                 const TAxisRange& yRange, const QRect& plot) {
-    const QPolygonF line = SeriesLine(series, xRange, yRange, plot);
-    if (line.isEmpty())
-        return;
-    p.setPen(QPen(series.Color(), 1));
-    p.drawPolyline(line);
+    DrawSeriesLine(image, SeriesLine(series, xRange, yRange, plot), series.Color(),
+                   plot.adjusted(0, 0, 1, 1));
 }
 
 } // namespace
@@ -67,7 +59,7 @@ void TChartWidget::ConfigureAxes(const TChartAxisSettings& axes) {
     FColumns.Invalidate();
     FollowData();
     FLayoutValid = false;
-    update();
+    Changed();
 }
 
 void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
@@ -91,13 +83,18 @@ void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
     const int plotWidth = CurrentLayout().Plot.width();
     if (plotWidth != width)
         FColumns.Update(histories, start, displayWindowSeconds, plotWidth, showVoltage);
-    update();
+    Changed();
 }
 
 void TChartWidget::ApplyVoltAxisMinSpan(float voltMinAxisSpan) {
     const TAxisRange r = CentredSpan(FRightAxis.Minimum(), FRightAxis.Maximum(), voltMinAxisSpan);
     FRightAxis.SetMinMax(r.Min, r.Max);
     FLayoutValid = false;
+    Changed();
+}
+
+void TChartWidget::Changed() {
+    FPictureValid = false;
     update();
 }
 
@@ -123,12 +120,15 @@ const TChartLayout& TChartWidget::CurrentLayout() {
 
 void TChartWidget::resizeEvent(QResizeEvent* event) {
     FLayoutValid = false;
+    FPictureValid = false;
     QWidget::resizeEvent(event);
 }
 
 void TChartWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
         FLayoutValid = false;
+        FPictureValid = false;
+    }
     QWidget::changeEvent(event);
 }
 
@@ -138,31 +138,53 @@ void TChartWidget::paintEvent(QPaintEvent*) {
 }
 
 void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
-    // Paints between two redraws use the layout of the last one.
-    const bool own = FLayoutValid && rect == this->rect();
-    const TChartLayout other = own ? TChartLayout() : Layout(rect);
-    const TChartLayout& l = own ? FLayout : other;
-    p.save();
-    p.setFont(font());
-    p.fillRect(rect, Qt::white);
+    const qreal ratio = p.device()->devicePixelRatio();
+    const QSize pixels = rect.size() * ratio;
+    if (rect != this->rect()) {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        Render(image);
+        p.drawImage(rect.topLeft(), image);
+        return;
+    }
+    if (!FPictureValid || FPicture.size() != pixels || FPicture.devicePixelRatio() != ratio) {
+        if (FPicture.size() != pixels)
+            FPicture = QImage(pixels, QImage::Format_RGB32);
+        FPicture.setDevicePixelRatio(ratio);
+        // Paints between two redraws use the layout of the last one.
+        if (FLayoutValid)
+            Render(FPicture, FLayout);
+        else
+            Render(FPicture);
+        FPictureValid = true;
+    }
+    p.drawImage(rect.topLeft(), FPicture);
+}
 
+void TChartWidget::Render(QImage& image) const {
+    Render(image, Layout(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize())));
+}
+
+void TChartWidget::Render(QImage& image, const TChartLayout& l) const {
+    QPainter p(&image);
+    p.setFont(font());
+    p.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), Qt::white);
     // Grid lines first, so the series and the frame lie on top of them.
     p.setPen(QPen(GridColour, 1));
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
         DrawGrid(p, *axis);
+    p.end();
 
     if (l.Bottom.Visible) {
-        p.save();
-        p.setClipRect(l.Plot.adjusted(0, 0, 1, 1));
-        DrawSeries(p, FSeries1, l.Bottom.Range, l.Left.Range, l.Plot);
+        DrawSeries(image, FSeries1, l.Bottom.Range, l.Left.Range, l.Plot);
         if (l.Right.Visible)
-            DrawSeries(p, FSeries2, l.Bottom.Range, l.Right.Range, l.Plot);
-        p.restore();
+            DrawSeries(image, FSeries2, l.Bottom.Range, l.Right.Range, l.Plot);
     }
 
+    p.begin(&image);
+    p.setFont(font());
     p.setPen(QPen(Qt::black, 1));
-    p.drawRect(l.Plot);
+    DrawFrame(p, l.Plot);
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
         DrawAxis(p, *axis, FLabels, font());
-    p.restore();
 }

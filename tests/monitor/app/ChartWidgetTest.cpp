@@ -218,3 +218,33 @@ TEST(ChartWidgetTest, RedrawsBeforeAPaintArePaintedOnce) {
     EXPECT_EQ(paints.Count, 1);
     EXPECT_EQ(chart.Columns().Rebuilds(), rebuilds) << "readings only add to the columns";
 }
+
+TEST(ChartWidgetTest, APaintAfterARedrawShowsTheNewReadingAndOneWithoutAChangeTheSamePicture) {
+    THistories h(300, 300, 60.0f, 120.0f);
+    TChart chart;
+    chart.ConfigureAxes(Axes(false, false)); // 59.93 .. 60.07 Hz
+    chart.RedrawChart(h.View(), Now, 50, false, 20);
+    const QImage before = Render(chart);
+    EXPECT_EQ(Render(chart), before);
+    const QImage topHalf = before.copy(0, 0, before.width(), before.height() / 3);
+    EXPECT_EQ(CountPixels(topHalf, QColor(68, 102, 163)), 0);
+
+    h.Times.Push(Now + Period);
+    h.Freq.Push(60.06f);
+    h.Volt.Push(120.0f);
+    chart.RedrawChart(h.View(), Now + Period, 50, false, 20);
+    const QImage after = Render(chart);
+    EXPECT_GT(
+        CountPixels(after.copy(0, 0, after.width(), after.height() / 3), QColor(68, 102, 163)), 0)
+        << "the new reading near the top of the plot";
+
+    // Drawn elsewhere at another size: the same chart, laid out for that size.
+    QImage small(400, 200, QImage::Format_RGB32);
+    small.fill(Qt::black);
+    QPainter p(&small);
+    chart.Paint(p, QRect(0, 0, 400, 200));
+    p.end();
+    EXPECT_GT(CountPixels(small, QColor(68, 102, 163)), 0);
+    EXPECT_GT(CountPixels(small, Qt::black), 0) << "frame and labels";
+    EXPECT_EQ(small.pixelColor(0, 0), QColor(Qt::white));
+}
