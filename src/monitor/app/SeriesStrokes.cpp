@@ -40,12 +40,14 @@ void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, c
     const auto row = [&](double y) {
         return std::clamp(PixelOf(y), clip.top() - 1, clip.bottom() + 1);
     };
-    QVarLengthArray<QRect, 1024> spans;
-    QVarLengthArray<QLineF, 64> joins;
-    const auto keep = [&](const TSpan& s) {
-        const QRect r = QRect(s.X, s.Top, 1, s.Bottom - s.Top + 1) & clip;
-        if (!r.isEmpty())
-            spans.append(r);
+    // Within the clip and the image.
+    const QRect inside = clip & QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
+    QVarLengthArray<TSpan, 1024> spans;
+    const auto keep = [&](TSpan s) {
+        s.Top = std::max(s.Top, inside.top());
+        s.Bottom = std::min(s.Bottom, inside.bottom());
+        if (s.X >= inside.left() && s.X <= inside.right() && s.Top <= s.Bottom)
+            spans.append(s);
     };
     TSpan span;
     span.Start(PixelOf(line[0].x()), row(line[0].y()));
@@ -54,20 +56,37 @@ void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, c
         const int y = row(line[i].y());
         if (x == span.X) {
             span.Extend(y);
-        } else if (x == span.X + 1) {
-            // Half of the step in the old column, the rest in the new one.
-            const int from = row(line[i - 1].y());
-            const int half = (y - from) / 2;
-            span.Extend(from + half);
-            keep(span);
-            span.Start(x, y);
-            if (y != from + half)
-                span.Extend(from + half + (y > from ? 1 : -1));
-        } else {
-            keep(span);
-            joins.append(QLineF(line[i - 1], line[i]));
-            span.Start(x, y);
+            continue;
         }
+        // The line from the last point to this one, a pixel column at a time. A steep line
+        // covers the rows between its heights at the column's edges, a shallow one the row
+        // at the column's middle; the two end columns get the part between their middle
+        // and their edge, so a step to the next column is split between the two at half
+        // height.
+        const QPointF& a = line[i - 1];
+        const QPointF& b = line[i];
+        const double slope = (b.y() - a.y()) / (b.x() - a.x());
+        const bool steep = std::abs(slope) > 1;
+        const auto at = [&](double px) { return row(a.y() + (px - a.x()) * slope); };
+        const int ahead = x > span.X ? 1 : 0; // the edge of a column that faces the other end
+        if (steep)
+            span.Extend(at(span.X + ahead));
+        keep(span);
+        const int first = std::max(std::min(span.X, x) + 1, clip.left());
+        const int last = std::min(std::max(span.X, x) - 1, clip.right());
+        for (int c = first; c <= last; ++c) {
+            TSpan between;
+            if (steep) {
+                between.Start(c, at(c));
+                between.Extend(at(c + 1));
+            } else {
+                between.Start(c, at(c + 0.5));
+            }
+            keep(between);
+        }
+        span.Start(x, y);
+        if (steep)
+            span.Extend(at(x + 1 - ahead));
     }
     keep(span);
 
@@ -75,30 +94,20 @@ void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, c
     const bool direct = ratio == 1 && (image.format() == QImage::Format_RGB32 ||
                                        image.format() == QImage::Format_ARGB32 ||
                                        image.format() == QImage::Format_ARGB32_Premultiplied);
-    QPainter p;
-    if (direct) {
-        const QRect inside = clip & image.rect();
-        const QRgb pixel = color.rgb(); // opaque in every one of the three formats
-        const qsizetype stride = image.bytesPerLine();
-        uchar* bits = image.bits();
-        for (const QRect& s : spans) {
-            const QRect r = s & inside;
-            uchar* at = bits + r.top() * stride + r.left() * qsizetype(sizeof(QRgb));
-            for (int y = r.top(); y <= r.bottom(); ++y, at += stride)
-                *reinterpret_cast<QRgb*>(at) = pixel;
-        }
-        if (joins.isEmpty())
-            return;
-        p.begin(&image);
-    } else {
-        p.begin(&image);
+    if (!direct) {
+        QPainter p(&image);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
-        p.drawRects(spans.constData(), static_cast<int>(spans.size()));
+        for (const TSpan& s : spans)
+            p.drawRect(QRect(s.X, s.Top, 1, s.Bottom - s.Top + 1));
+        return;
     }
-    p.setClipRect(clip);
-    // Without its end pixel: the span of the column it leads to has it, and a square end
-    // could reach into the next pixel column.
-    p.setPen(QPen(color, 1, Qt::SolidLine, Qt::FlatCap));
-    p.drawLines(joins.constData(), static_cast<int>(joins.size()));
+    const QRgb pixel = color.rgb(); // opaque in every one of the three formats
+    const qsizetype stride = image.bytesPerLine();
+    uchar* bits = image.bits();
+    for (const TSpan& s : spans) {
+        uchar* at = bits + s.Top * stride + s.X * qsizetype(sizeof(QRgb));
+        for (int y = s.Top; y <= s.Bottom; ++y, at += stride)
+            *reinterpret_cast<QRgb*>(at) = pixel;
+    }
 }

@@ -95,7 +95,7 @@ TEST(SeriesStrokesTest, EveryColumnShowsItsExtremesAndTheLineHasNoBreak) {
 
 TEST(SeriesStrokesTest, DrawsWithinAPixelOfTheOnePixelPolyline) {
     // Dense strokes, and sparse points joined across empty pixel columns.
-    for (const double step : {1.0, 3.0}) {
+    for (const double step : {1.0, 3.0, 7.0}) {
         const std::vector<TColumnValues> columns = Wandering(step == 1 ? 190 : 60);
         const QPolygonF line = LineOf(columns, Clip.left(), step);
         QImage drawn = Blank();
