@@ -64,12 +64,16 @@ stop_all() {
 trap 'stop_all; rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 
-ticks=$(getconf CLK_TCK)
-
-# User plus system time of a process in clock ticks.
-cpu_ticks() {
-    # The command name in field 2 may hold spaces: count fields after its closing ')'.
-    sed 's/^.*) //' "/proc/$1/stat" | awk '{ print $12 + $13 }'
+# Time the process's threads spent on a CPU, in nanoseconds, from the scheduler's own
+# count: the user and system times in /proc/PID/stat are sampled at the clock tick, which
+# a process that wakes briefly a few times a second can fall on far more or less often
+# than its share.
+cpu_ns() {
+    local sum=0 task
+    for task in /proc/"$1"/task/*; do
+        sum=$((sum + $(cut -d' ' -f1 "$task/schedstat" 2>/dev/null || echo 0)))
+    done
+    echo "$sum"
 }
 
 rss_mb() {
@@ -138,20 +142,20 @@ run_case() {
         exit 1
     fi
     t0=$(date +%s.%N)
-    c0=$(cpu_ticks "$pid")
+    c0=$(cpu_ns "$pid")
     r0=$(readings "$dir/data")
     sleep "$seconds"
     t1=$(date +%s.%N)
-    c1=$(cpu_ticks "$pid")
+    c1=$(cpu_ns "$pid")
     r1=$(readings "$dir/data")
     local rss
     rss=$(rss_mb "$pid")
     stop_all
 
-    awk -v name="$name" -v c="$((c1 - c0))" -v hz="$ticks" -v t0="$t0" -v t1="$t1" \
+    awk -v name="$name" -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" \
         -v rss="$rss" -v r="$((r1 - r0))" 'BEGIN {
             wall = t1 - t0
-            printf "%-12s %8.2f %% %8d MB %10.1f readings/s\n", name, 100 * c / hz / wall, rss, r / wall
+            printf "%-12s %8.2f %% %8d MB %10.1f readings/s\n", name, 100 * c / 1e9 / wall, rss, r / wall
         }'
 }
 
