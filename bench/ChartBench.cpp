@@ -102,28 +102,15 @@ void BM_ChartRebuild36000x2(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartRebuild36000x2)->Unit(benchmark::kMillisecond);
 
-// Drawing the chart's picture alone, which every reading's paint does once.
-void BM_ChartRenderOnly36000x2(benchmark::State& state) {
+// The paint alone.
+void BM_ChartPaintOnly36000x2(benchmark::State& state) {
     THistories h(36000, 60);
     TChart chart;
     chart.Redraw(h);
-    for (auto _ : state) {
-        chart.Render(chart.Image);
-        benchmark::DoNotOptimize(chart.Image.constBits());
-    }
-}
-BENCHMARK(BM_ChartRenderOnly36000x2)->Unit(benchmark::kMicrosecond);
-
-// A paint without a new reading (an expose): the picture is copied.
-void BM_ChartPaintUnchanged(benchmark::State& state) {
-    THistories h(36000, 60);
-    TChart chart;
-    chart.Redraw(h);
-    chart.PaintImage();
     for (auto _ : state)
         chart.PaintImage();
 }
-BENCHMARK(BM_ChartPaintUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChartPaintOnly36000x2)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -26,9 +26,9 @@ void DrawAxis(QPainter& p, const TAxisLayout& axis, TChartLabels& labels, const 
     }
 }
 
-void DrawSeries(QImage& image, const TChartSeries& series, const TAxisRange& xRange,
+void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRange,
                 const TAxisRange& yRange, const QRect& plot) {
-    DrawSeriesLine(image, SeriesLine(series, xRange, yRange, plot), series.Color(),
+    DrawSeriesLine(p, SeriesLine(series, xRange, yRange, plot), series.Color(),
                    plot.adjusted(0, 0, 1, 1));
 }
 
@@ -59,7 +59,7 @@ void TChartWidget::ConfigureAxes(const TChartAxisSettings& axes) {
     FColumns.Invalidate();
     FollowData();
     FLayoutValid = false;
-    Changed();
+    update();
 }
 
 void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
@@ -83,18 +83,13 @@ void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
     const int plotWidth = CurrentLayout().Plot.width();
     if (plotWidth != width)
         FColumns.Update(histories, start, displayWindowSeconds, plotWidth, showVoltage);
-    Changed();
+    update();
 }
 
 void TChartWidget::ApplyVoltAxisMinSpan(float voltMinAxisSpan) {
     const TAxisRange r = CentredSpan(FRightAxis.Minimum(), FRightAxis.Maximum(), voltMinAxisSpan);
     FRightAxis.SetMinMax(r.Min, r.Max);
     FLayoutValid = false;
-    Changed();
-}
-
-void TChartWidget::Changed() {
-    FPictureValid = false;
     update();
 }
 
@@ -120,15 +115,12 @@ const TChartLayout& TChartWidget::CurrentLayout() {
 
 void TChartWidget::resizeEvent(QResizeEvent* event) {
     FLayoutValid = false;
-    FPictureValid = false;
     QWidget::resizeEvent(event);
 }
 
 void TChartWidget::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) {
+    if (event->type() == QEvent::FontChange)
         FLayoutValid = false;
-        FPictureValid = false;
-    }
     QWidget::changeEvent(event);
 }
 
@@ -138,53 +130,28 @@ void TChartWidget::paintEvent(QPaintEvent*) {
 }
 
 void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
-    const qreal ratio = p.device()->devicePixelRatio();
-    const QSize pixels = rect.size() * ratio;
-    if (rect != this->rect()) {
-        QImage image(pixels, QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        Render(image);
-        p.drawImage(rect.topLeft(), image);
-        return;
-    }
-    if (!FPictureValid || FPicture.size() != pixels || FPicture.devicePixelRatio() != ratio) {
-        if (FPicture.size() != pixels)
-            FPicture = QImage(pixels, QImage::Format_RGB32);
-        FPicture.setDevicePixelRatio(ratio);
-        // Paints between two redraws use the layout of the last one.
-        if (FLayoutValid)
-            Render(FPicture, FLayout);
-        else
-            Render(FPicture);
-        FPictureValid = true;
-    }
-    p.drawImage(rect.topLeft(), FPicture);
-}
-
-void TChartWidget::Render(QImage& image) const {
-    Render(image, Layout(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize())));
-}
-
-void TChartWidget::Render(QImage& image, const TChartLayout& l) const {
-    QPainter p(&image);
+    // Paints between two redraws use the layout of the last one.
+    const bool own = FLayoutValid && rect == this->rect();
+    const TChartLayout other = own ? TChartLayout() : Layout(rect);
+    const TChartLayout& l = own ? FLayout : other;
+    p.save();
     p.setFont(font());
-    p.fillRect(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()), Qt::white);
+    p.fillRect(rect, Qt::white);
+
     // Grid lines first, so the series and the frame lie on top of them.
     p.setPen(QPen(GridColour, 1));
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
         DrawGrid(p, *axis);
-    p.end();
 
     if (l.Bottom.Visible) {
-        DrawSeries(image, FSeries1, l.Bottom.Range, l.Left.Range, l.Plot);
+        DrawSeries(p, FSeries1, l.Bottom.Range, l.Left.Range, l.Plot);
         if (l.Right.Visible)
-            DrawSeries(image, FSeries2, l.Bottom.Range, l.Right.Range, l.Plot);
+            DrawSeries(p, FSeries2, l.Bottom.Range, l.Right.Range, l.Plot);
     }
 
-    p.begin(&image);
-    p.setFont(font());
     p.setPen(QPen(Qt::black, 1));
     DrawFrame(p, l.Plot);
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
         DrawAxis(p, *axis, FLabels, font());
+    p.restore();
 }

@@ -2,8 +2,7 @@
 // The live chart of the main window: frequency (Series1, left axis) and voltage (Series2,
 // right axis) over a date-time bottom axis. Drawn with QPainter from min/max columns one
 // pixel wide that are kept up to date as readings arrive, so neither a redraw nor a paint
-// costs more with a longer history. Drawn into an image of its own, so a paint that follows
-// no change (an expose, an overlapping window) only copies it.
+// costs more with a longer history.
 #include "ChartAxis.h"
 #include "ChartColumns.h"
 #include "ChartLabels.h"
@@ -12,7 +11,6 @@
 #include "DateTime.h"
 #include "MonitorPorts.h"
 
-#include <QImage>
 #include <QWidget>
 
 class QPainter;
@@ -45,11 +43,8 @@ public:
     void ApplyVoltAxisMinSpan(float voltMinAxisSpan);
 
     // Draws the whole chart into rect; the widget's paint event and off-screen renderers
-    // use it. The widget's own picture is drawn once after each change and copied on
-    // every later paint.
+    // use it.
     void Paint(QPainter& painter, const QRect& rect) const;
-    // Draws the chart afresh into the whole of image, at the image's pixel ratio.
-    void Render(QImage& image) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,9 +58,6 @@ private:
     // The layout of the whole widget for the axes as they are now, kept for the paints
     // until the axes, the size or the font change.
     const TChartLayout& CurrentLayout();
-    void Render(QImage& image, const TChartLayout& layout) const;
-    // The picture is out of date: drawn again at the next paint.
-    void Changed();
 
     TChartColumns FColumns;
     TChartSeries FSeries1;
@@ -76,6 +68,4 @@ private:
     mutable TChartLabels FLabels;
     TChartLayout FLayout;
     bool FLayoutValid = false;
-    mutable QImage FPicture;
-    mutable bool FPictureValid = false;
 };

@@ -1,5 +1,6 @@
 #include "SeriesStrokes.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVarLengthArray>
 
@@ -15,7 +16,7 @@ int PixelOf(double v) {
     return static_cast<int>(std::floor(std::isnan(v) ? -Far : std::clamp(v, -Far, Far)));
 }
 
-// The rows one pixel column covers.
+// The rows one pixel column of a line covers.
 struct TSpan {
     int X = 0;
     int Top = 0;
@@ -30,23 +31,21 @@ struct TSpan {
         Bottom = std::max(Bottom, y);
     }
 };
+using TSeriesSpans = QVarLengthArray<TSpan, 1024>;
 
-} // namespace
-
-void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, const QRect& clip) {
+// The pixel columns line passes through within clip.
+TSeriesSpans SeriesSpans(const QPolygonF& line, const QRect& clip) {
+    TSeriesSpans spans;
     if (line.isEmpty())
-        return;
+        return spans;
     // Rows beyond the clip are not drawn: a span is cut there, which draws the same pixels.
     const auto row = [&](double y) {
         return std::clamp(PixelOf(y), clip.top() - 1, clip.bottom() + 1);
     };
-    // Within the clip and the image.
-    const QRect inside = clip & QRect(QPoint(0, 0), image.deviceIndependentSize().toSize());
-    QVarLengthArray<TSpan, 1024> spans;
     const auto keep = [&](TSpan s) {
-        s.Top = std::max(s.Top, inside.top());
-        s.Bottom = std::min(s.Bottom, inside.bottom());
-        if (s.X >= inside.left() && s.X <= inside.right() && s.Top <= s.Bottom)
+        s.Top = std::max(s.Top, clip.top());
+        s.Bottom = std::min(s.Bottom, clip.bottom());
+        if (s.X >= clip.left() && s.X <= clip.right() && s.Top <= s.Bottom)
             spans.append(s);
     };
     TSpan span;
@@ -58,11 +57,8 @@ void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, c
             span.Extend(y);
             continue;
         }
-        // The line from the last point to this one, a pixel column at a time. A steep line
-        // covers the rows between its heights at the column's edges, a shallow one the row
-        // at the column's middle; the two end columns get the part between their middle
-        // and their edge, so a step to the next column is split between the two at half
-        // height.
+        // The line from the last point to this one, a pixel column at a time; the two end
+        // columns get the part between their middle and their edge.
         const QPointF& a = line[i - 1];
         const QPointF& b = line[i];
         const double slope = (b.y() - a.y()) / (b.x() - a.x());
@@ -89,25 +85,60 @@ void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, c
             span.Extend(at(x + 1 - ahead));
     }
     keep(span);
+    return spans;
+}
 
-    const qreal ratio = image.devicePixelRatio();
-    const bool direct = ratio == 1 && (image.format() == QImage::Format_RGB32 ||
-                                       image.format() == QImage::Format_ARGB32 ||
-                                       image.format() == QImage::Format_ARGB32_Premultiplied);
-    if (!direct) {
-        QPainter p(&image);
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        for (const TSpan& s : spans)
-            p.drawRect(QRect(s.X, s.Top, 1, s.Bottom - s.Top + 1));
+// The 32-bit raster image p draws on, when the line can be written into its pixels: the
+// painter only moves what it draws (no scaling, no clip of its own, full opacity), and any
+// clip of the window system is one rectangle. The image's pixels are those the painter
+// itself draws into, so nothing is copied.
+QImage* RasterImageOf(QPainter& p, QPoint& offset, QRect& deviceClip) {
+    QPaintEngine* engine = p.paintEngine();
+    if (!engine || engine->type() != QPaintEngine::Raster || p.hasClipping() || p.opacity() != 1 ||
+        p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+        p.deviceTransform().type() > QTransform::TxTranslate)
+        return nullptr;
+    QPaintDevice* device = engine->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(device);
+    if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
+        image->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    const QRegion system = engine->systemClip();
+    if (system.rectCount() > 1)
+        return nullptr;
+    deviceClip = system.isEmpty() ? image->rect() : system.boundingRect() & image->rect();
+    offset = p.deviceTransform().map(QPoint(0, 0));
+    return image;
+}
+
+} // namespace
+
+void DrawSeriesLine(QPainter& p, const QPolygonF& line, const QColor& color, const QRect& clip) {
+    QPoint offset;
+    QRect deviceClip;
+    if (QImage* image = color.alpha() == 255 ? RasterImageOf(p, offset, deviceClip) : nullptr) {
+        const TSeriesSpans spans = SeriesSpans(line, clip & deviceClip.translated(-offset));
+        const QRgb pixel = color.rgb();
+        const qsizetype stride = image->bytesPerLine();
+        // Not bits(): that would copy pixels another image shares, away from the painter.
+        uchar* bits = const_cast<uchar*>(image->constBits());
+        for (const TSpan& s : spans) {
+            uchar* at =
+                bits + (s.Top + offset.y()) * stride + (s.X + offset.x()) * qsizetype(sizeof(QRgb));
+            for (int y = s.Top; y <= s.Bottom; ++y, at += stride)
+                *reinterpret_cast<QRgb*>(at) = pixel;
+        }
         return;
     }
-    const QRgb pixel = color.rgb(); // opaque in every one of the three formats
-    const qsizetype stride = image.bytesPerLine();
-    uchar* bits = image.bits();
-    for (const TSpan& s : spans) {
-        uchar* at = bits + s.Top * stride + s.X * qsizetype(sizeof(QRgb));
-        for (int y = s.Top; y <= s.Bottom; ++y, at += stride)
-            *reinterpret_cast<QRgb*>(at) = pixel;
-    }
+    const TSeriesSpans spans = SeriesSpans(line, clip);
+    QVarLengthArray<QRect, 1024> rects;
+    for (const TSpan& s : spans)
+        rects.append(QRect(s.X, s.Top, 1, s.Bottom - s.Top + 1));
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRects(rects.constData(), static_cast<int>(rects.size()));
+    p.restore();
 }

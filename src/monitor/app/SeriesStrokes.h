@@ -1,15 +1,18 @@
 #pragma once
-// Drawing a chart line made of vertical strokes one pixel column apart (see SeriesLine)
-// straight into an image's pixels. The raster engine strokes a one-pixel line a pixel at a
-// time at a cost of hundreds of instructions per line, which made the two lines most of a
-// paint's cost; here a column of the line is one run down a pixel column.
+// Drawing a chart line made of vertical strokes one pixel column apart (see SeriesLine) as
+// one run of pixels per pixel column. The raster engine draws a polyline of many short
+// segments, and each filled rectangle, at a cost of hundreds of instructions, which made
+// the two lines most of a paint's cost; the runs go straight into the pixels of the image
+// the painter draws on where it can, which costs a few instructions a pixel.
 #include <QColor>
-#include <QImage>
 #include <QPolygonF>
 #include <QRect>
 
-// Draws line in color, one pixel wide, into image within clip (in the image's device-
-// independent coordinates, like line). Each pixel column the line passes through becomes
-// one span from its highest to its lowest point, within a pixel of what a one-pixel pen
-// draws.
-void DrawSeriesLine(QImage& image, const QPolygonF& line, const QColor& color, const QRect& clip);
+class QPainter;
+
+// Draws line in color, one pixel wide, within clip: each pixel column it passes through as
+// one stroke from its highest to its lowest point, within a pixel of what a one-pixel pen
+// draws. Between two points a steep line covers the rows between its heights at each
+// column's edges and a shallow one the row at each column's middle, so a step from one
+// column to the next is split between the two at half height.
+void DrawSeriesLine(QPainter& p, const QPolygonF& line, const QColor& color, const QRect& clip);

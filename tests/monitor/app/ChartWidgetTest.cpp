@@ -5,8 +5,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -219,7 +222,7 @@ TEST(ChartWidgetTest, RedrawsBeforeAPaintArePaintedOnce) {
     EXPECT_EQ(chart.Columns().Rebuilds(), rebuilds) << "readings only add to the columns";
 }
 
-TEST(ChartWidgetTest, APaintAfterARedrawShowsTheNewReadingAndOneWithoutAChangeTheSamePicture) {
+TEST(ChartWidgetTest, APaintShowsTheNewestReadingAndAnotherSizeIsLaidOutForItself) {
     THistories h(300, 300, 60.0f, 120.0f);
     TChart chart;
     chart.ConfigureAxes(Axes(false, false)); // 59.93 .. 60.07 Hz
@@ -247,4 +250,35 @@ TEST(ChartWidgetTest, APaintAfterARedrawShowsTheNewReadingAndOneWithoutAChangeTh
     EXPECT_GT(CountPixels(small, QColor(68, 102, 163)), 0);
     EXPECT_GT(CountPixels(small, Qt::black), 0) << "frame and labels";
     EXPECT_EQ(small.pixelColor(0, 0), QColor(Qt::white));
+}
+
+TEST(ChartWidgetTest, OnScreenTheLinesLandWhereAnOffScreenPaintPutsThem) {
+    // Inside a window at an offset, as in the main window: the lines are written into the
+    // window's pixels and must be placed by the widget's offset.
+    QWidget window;
+    window.resize(700, 380);
+    auto* chart = new TChart;
+    chart->setParent(&window);
+    chart->move(37, 23);
+    THistories h(300, 300, 60.0f, 120.0f);
+    for (std::size_t i = 0; i < 300; ++i) {
+        h.Freq[i] = 60.0f + 0.05f * static_cast<float>(std::sin(i * 0.21));
+        h.Volt[i] = 118.0f + 4.0f * static_cast<float>(std::cos(i * 0.13));
+    }
+    chart->ConfigureAxes(Axes(true, true));
+    chart->RedrawChart(h.View(), Now, 50, true, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    chart->update();
+    QApplication::processEvents();
+
+    const QImage onScreen = window.screen()
+                                ->grabWindow(window.winId(), 37, 23, 615, 300)
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage offScreen = Render(*chart);
+    ASSERT_EQ(onScreen.size(), offScreen.size());
+    EXPECT_GT(CountPixels(offScreen, QColor(68, 102, 163)), 300);
+    EXPECT_GT(CountPixels(offScreen, Qt::red), 300);
+    EXPECT_EQ(onScreen, offScreen);
 }

@@ -53,9 +53,16 @@ std::vector<TColumnValues> Wandering(std::size_t count) {
     return columns;
 }
 
-QImage Blank(QImage::Format format = QImage::Format_RGB32) {
-    QImage image(230, 170, format);
+QImage Blank() {
+    QImage image(230, 170, QImage::Format_RGB32);
     image.fill(Qt::white);
+    return image;
+}
+
+QImage Drawn(const QPolygonF& line, const QColor& color = Blue) {
+    QImage image = Blank();
+    QPainter p(&image);
+    DrawSeriesLine(p, line, color, Clip);
     return image;
 }
 
@@ -74,8 +81,7 @@ std::pair<int, int> RowsAt(const QImage& image, int x) {
 
 TEST(SeriesStrokesTest, EveryColumnShowsItsExtremesAndTheLineHasNoBreak) {
     const std::vector<TColumnValues> columns = Wandering(190);
-    QImage image = Blank();
-    DrawSeriesLine(image, LineOf(columns, Clip.left()), Blue, Clip);
+    const QImage image = Drawn(LineOf(columns, Clip.left()));
     std::pair<int, int> previous;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const int x = Clip.left() + static_cast<int>(i);
@@ -98,8 +104,7 @@ TEST(SeriesStrokesTest, DrawsWithinAPixelOfTheOnePixelPolyline) {
     for (const double step : {1.0, 3.0, 7.0}) {
         const std::vector<TColumnValues> columns = Wandering(step == 1 ? 190 : 60);
         const QPolygonF line = LineOf(columns, Clip.left(), step);
-        QImage drawn = Blank();
-        DrawSeriesLine(drawn, line, Blue, Clip);
+        const QImage drawn = Drawn(line);
         QImage expected = Blank();
         QPainter p(&expected);
         p.setClipRect(Clip);
@@ -123,8 +128,7 @@ TEST(SeriesStrokesTest, NothingIsDrawnOutsideTheClipHoweverFarTheValuesLie) {
     std::vector<TColumnValues> columns = Wandering(240); // wider than the clip
     columns[50] = {-1e9, 1e12, -1e12, 1e9};              // a fixed axis far from the data
     columns[51] = {std::nan(""), 80, 80, 80};
-    QImage image = Blank();
-    DrawSeriesLine(image, LineOf(columns, Clip.left() - 20), Blue, Clip);
+    const QImage image = Drawn(LineOf(columns, Clip.left() - 20));
     int inside = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -139,13 +143,4 @@ TEST(SeriesStrokesTest, NothingIsDrawnOutsideTheClipHoweverFarTheValuesLie) {
     const auto [top, bottom] = RowsAt(image, Clip.left() + 30);
     EXPECT_EQ(top, Clip.top());
     EXPECT_EQ(bottom, Clip.bottom());
-}
-
-TEST(SeriesStrokesTest, ImagesThePixelsCannotBeWrittenIntoGetTheSameLine) {
-    const QPolygonF line = LineOf(Wandering(190), Clip.left());
-    QImage direct = Blank();
-    DrawSeriesLine(direct, line, Qt::blue, Clip);
-    QImage painted = Blank(QImage::Format_RGB16);
-    DrawSeriesLine(painted, line, Qt::blue, Clip);
-    EXPECT_EQ(painted.convertToFormat(QImage::Format_RGB32), direct);
 }
