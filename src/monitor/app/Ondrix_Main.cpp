@@ -9,6 +9,7 @@
 #include "MainLayout.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
+#include "PanelLabel.h"
 #include "QtSerialPort.h"
 #include "QtSoundPlayer.h"
 #include "QtTimerFactory.h"
@@ -63,10 +64,9 @@ QLabel* MakeCaption(QWidget* parent, const char* text, int left, int top) {
 
 // A read-out: centred text in a sunken box.
 QLabel* MakeReadout(QWidget* parent, const QRect& bounds, const QString& text = {}) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new TPanelLabel(parent, text);
     label->setGeometry(bounds);
     label->setAlignment(Qt::AlignCenter);
-    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAutoFillBackground(true);
     return label;
 }
@@ -192,13 +192,11 @@ void TfrmMain::CreateMenu() {
 
 void TfrmMain::CreateStatusBar() {
     for (int i = 0; i < 5; ++i) {
-        FPanels[i] = new QLabel(statusBar());
-        FPanels[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        FPanels[i] = new TPanelLabel(statusBar());
         FPanels[i]->setFixedWidth(DesignPanelWidths[i]);
         statusBar()->addWidget(FPanels[i]);
     }
-    FPendingPanel = new QLabel(statusBar());
-    FPendingPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    FPendingPanel = new TPanelLabel(statusBar());
     FPendingPanel->setVisible(false);
     statusBar()->addPermanentWidget(FPendingPanel);
 }
