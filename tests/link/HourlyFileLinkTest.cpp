@@ -123,10 +123,10 @@ TEST_F(HourlyFileLink, EveryValueArrivesInItsColumn) {
     EXPECT_EQ(ReadWholeFile(StatsFileName(day)),
               std::string(StatsFileHeader) + "\r\n" + StatsRow(expected) + "\r\n");
     EXPECT_EQ(view.Messages[4], "Processed 2026-04-20: 2000 samples from 4 files.");
-    EXPECT_NE(view.Messages[7].find("(" + std::to_string(rocofAbove) + " above threshold)"),
+    EXPECT_NE(view.Messages[7].find('(' + std::to_string(rocofAbove) + " above threshold)"),
               std::string::npos)
         << view.Messages[7];
-    EXPECT_NE(view.Messages[8].find("(" + std::to_string(deltaAbove) + " above threshold)"),
+    EXPECT_NE(view.Messages[8].find('(' + std::to_string(deltaAbove) + " above threshold)"),
               std::string::npos)
         << view.Messages[8];
     EXPECT_LT(expected.VoltMin, 1e9); // the day did carry voltages

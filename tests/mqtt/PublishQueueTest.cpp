@@ -8,10 +8,10 @@
 namespace {
 
 TPublishMessage Reading(int n) {
-    return {TPublishKind::Reading, "r" + std::to_string(n)};
+    return {TPublishKind::Reading, 'r' + std::to_string(n)};
 }
 TPublishMessage Event(int n) {
-    return {TPublishKind::Event, "e" + std::to_string(n)};
+    return {TPublishKind::Event, 'e' + std::to_string(n)};
 }
 
 std::vector<std::string> Drain(TPublishQueue& queue) {

@@ -131,7 +131,9 @@ std::string PacketText(const TSimSample& sample, bool withVoltage) {
     if (sample.Bad)
         return sample.BadText;
     std::string text = std::to_string(FrequencyToCount(sample.Frequency));
-    if (withVoltage)
-        text += "," + std::to_string(VoltsToRaw(sample.Voltage));
+    if (withVoltage) {
+        text += ',';
+        text += std::to_string(VoltsToRaw(sample.Voltage));
+    }
     return text;
 }

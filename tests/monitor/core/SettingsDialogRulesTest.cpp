@@ -74,7 +74,7 @@ TEST(SettingsDialogRulesTest, DisplayWindowIsWrittenAsTheCheckedNumber) {
 
 TEST(SettingsDialogRulesTest, ReadoutsUseTheUsersDecimalSeparator) {
     TFormatSettings comma;
-    comma.DecimalSeparator = ",";
+    comma.DecimalSeparator = ',';
     EXPECT_EQ(SamplesAsSecondsText("51", 10, comma), "8,5 s");
     EXPECT_EQ(SamplesAsSecondsText("51", 10, TFormatSettings{}), "8.5 s");
     EXPECT_EQ(SamplesAsSecondsText("", 10, comma), std::nullopt);
@@ -84,6 +84,8 @@ TEST(SettingsDialogRulesTest, ReadoutsUseTheUsersDecimalSeparator) {
 
 TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled) {
     const TMqttEntries valid{true, "broker.lan", "1883", "site/grid", "1"};
+    // One-character values are assigned as chars: GCC 12 warns falsely (-Wrestrict) on a
+    // one-character literal assigned to a string in an optimised build.
     struct {
         const char* name;
         std::function<void(TMqttEntries&)> enter;
@@ -92,12 +94,12 @@ TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled)
         {"valid", [](TMqttEntries&) {}, ""},
         {"host blank", [](TMqttEntries& e) { e.Host = "  "; },
          "MQTT: enter the broker's host name or address, or switch publishing off."},
-        {"port 0", [](TMqttEntries& e) { e.Port = "0"; }, "MQTT port must be between 1 and 65535."},
+        {"port 0", [](TMqttEntries& e) { e.Port = '0'; }, "MQTT port must be between 1 and 65535."},
         {"port 65536", [](TMqttEntries& e) { e.Port = "65536"; },
          "MQTT port must be between 1 and 65535."},
         {"port in letters", [](TMqttEntries& e) { e.Port = "mqtt"; },
          "MQTT port must be between 1 and 65535."},
-        {"port 1", [](TMqttEntries& e) { e.Port = "1"; }, ""},
+        {"port 1", [](TMqttEntries& e) { e.Port = '1'; }, ""},
         {"port 65535", [](TMqttEntries& e) { e.Port = "65535"; }, ""},
         {"prefix only slashes", [](TMqttEntries& e) { e.TopicPrefix = "//"; },
          "MQTT: \"Topic Prefix\" is empty."},
@@ -105,14 +107,14 @@ TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled)
          "MQTT: \"Topic Prefix\" \"site/#\" contains '+' or '#', which name many topics and "
          "cannot be published to."},
         {"trailing slash", [](TMqttEntries& e) { e.TopicPrefix = "site/"; }, ""},
-        {"readings every 0", [](TMqttEntries& e) { e.ReadingsEvery = "0"; },
+        {"readings every 0", [](TMqttEntries& e) { e.ReadingsEvery = '0'; },
          "MQTT \"Readings Every\" must be 1 or more."},
         {"readings every empty", [](TMqttEntries& e) { e.ReadingsEvery = ""; },
          "MQTT \"Readings Every\" must be 1 or more."},
         {"first refusal wins",
          [](TMqttEntries& e) {
-             e.Port = "0";
-             e.ReadingsEvery = "0";
+             e.Port = '0';
+             e.ReadingsEvery = '0';
          },
          "MQTT port must be between 1 and 65535."},
         {"disabled: nothing checked",

@@ -40,8 +40,10 @@ protected:
         FTimers.Poll();
         const long count = std::lround(150000.0 * (2.0 - f / 60.0));
         std::string text = std::to_string(count);
-        if (v > 0)
-            text += "," + std::to_string(std::lround(v * 64 * 6.83168));
+        if (v > 0) {
+            text += ',';
+            text += std::to_string(std::lround(v * 64 * 6.83168));
+        }
         FCore->ProcessPacket(text);
     }
     void Run(double seconds, const std::function<double(double)>& f) {

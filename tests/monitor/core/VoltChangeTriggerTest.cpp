@@ -81,7 +81,7 @@ TEST_P(VoltChangeTrigger, LongEventGoesToTheVoltChangeFile) {
         ASSERT_EQ(FView.Rows.size(), 1u);
         const auto& row = FView.Rows[0];
         const std::string peak =
-            (sign < 0 ? "-" : "") + std::string(GetParam().Step ? "4.38" : "3.38");
+            std::string(sign < 0 ? "-" : "") + (GetParam().Step ? "4.38" : "3.38");
         EXPECT_EQ(row[3], peak);
         EXPECT_EQ(row[4], "");
         EXPECT_EQ(row[5], sign > 0 ? GetParam().Plus : GetParam().Minus);
