@@ -36,6 +36,11 @@ private:
             if (FChoice.isEmpty()) {
                 files->reject();
             } else {
+                // selectFile leaves the file name box alone while it has the focus, and a
+                // file the name filter hides is not in the list to select, so the dialog
+                // would then find nothing chosen and stay open.
+                if (QWidget* focused = files->focusWidget())
+                    focused->clearFocus();
                 files->selectFile(FChoice);
                 static_cast<QDialog*>(files)->accept(); // runs the file dialog's own accept
             }
