@@ -18,14 +18,19 @@ namespace {
 const TDateTime Start = EncodeDateTime({2026, 12, 14, 12, 0, 0, 0});
 
 // Histories as the monitor keeps them: rate readings a second over a display window that
-// the history just covers, full from the start.
+// the history just covers, full from the start. The frequency has a slow swing and, when
+// noisy, a fast ripple that fills each column of a long history; the same line shape
+// instead, window for window: three slow waves across the display window.
 struct THistories {
     THistory<double> Times;
     THistory<float> Freq;
     THistory<float> Volt;
     double Rate;
+    bool Noisy = true;
+    bool SameShape = false;
     long long Count = 0;
-    THistories(std::size_t length, double rate) : Rate(rate) {
+    THistories(std::size_t length, double rate, bool noisy = true, bool sameShape = false)
+        : Rate(rate), Noisy(noisy), SameShape(sameShape) {
         Times.Resize(length);
         Freq.Resize(length);
         Volt.Resize(length);
@@ -35,8 +40,10 @@ struct THistories {
     void Push() {
         const double i = static_cast<double>(Count++);
         Times.Push(Start + i / Rate / SecondsPerDay);
-        Freq.Push(60.0f + 0.02f * static_cast<float>(std::sin(i * 0.013)) +
-                  0.004f * static_cast<float>(std::sin(i * 1.7)));
+        const double slow =
+            SameShape ? 6 * M_PI * i / static_cast<double>(Times.Size()) : i * 0.013;
+        Freq.Push(60.0f + 0.02f * static_cast<float>(std::sin(slow)) +
+                  (Noisy ? 0.004f * static_cast<float>(std::sin(i * 1.7)) : 0.0f));
         Volt.Push(120.0f + 3.0f * static_cast<float>(std::sin(i * 0.002)));
     }
     TDateTime Now() const { return Times[0]; }
@@ -60,6 +67,15 @@ struct TChart : TChartWidget {
     void Redraw(const THistories& h) {
         RedrawChart(h.View(), h.Now(), h.WindowSeconds(), true, 20);
     }
+    int LinePixels() const {
+        int n = 0;
+        for (int y = 0; y < Image.height(); ++y)
+            for (int x = 0; x < Image.width(); ++x) {
+                const QColor c = Image.pixelColor(x, y);
+                n += c == Series1().Color() || c == Series2().Color();
+            }
+        return n;
+    }
     void PaintImage() {
         QPainter p(&Image);
         Paint(p, Image.rect());
@@ -69,9 +85,12 @@ struct TChart : TChartWidget {
 };
 
 // One reading: pushed into the histories, the chart brought up to date, one paint.
-// Arguments: history length, readings a second.
+// Arguments: history length, readings a second, and 1 for the same smooth line shape
+// whatever the history's length (without the ripple).
 void BM_ChartReading(benchmark::State& state) {
-    THistories h(static_cast<std::size_t>(state.range(0)), static_cast<double>(state.range(1)));
+    const bool sameShape = state.range(2) == 1;
+    THistories h(static_cast<std::size_t>(state.range(0)), static_cast<double>(state.range(1)),
+                 !sameShape, sameShape);
     TChart chart;
     chart.Redraw(h);
     for (auto _ : state) {
@@ -81,11 +100,18 @@ void BM_ChartReading(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["rebuilds"] = static_cast<double>(chart.Columns().Rebuilds());
+    // What a paint costs beyond its fixed part follows the pixels the lines cover, which
+    // the plot's size bounds and the history's length does not.
+    state.counters["line_pixels"] = static_cast<double>(chart.LinePixels());
 }
 BENCHMARK(BM_ChartReading)
-    ->Args({300, 6})
-    ->Args({300, 60})
-    ->Args({36000, 60})
+    ->Args({300, 6, 0})
+    ->Args({300, 60, 0})
+    ->Args({36000, 60, 0})
+    ->Args({300, 60, 1})
+    ->Args({1200, 60, 1})
+    ->Args({6000, 60, 1})
+    ->Args({36000, 60, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The chart built afresh from two full series of 36 000 readings, as after new settings,
