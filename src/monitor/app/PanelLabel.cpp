@@ -4,10 +4,13 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextDocument>
 
 namespace {
 // A sunken panel one pixel wide: QFrame::Panel | QFrame::Sunken with the default widths.
 constexpr int PanelLineWidth = 1;
+// Texts kept per label; beyond this the pictures start afresh.
+constexpr std::size_t MaxTexts = 64;
 } // namespace
 
 TPanelLabel::TPanelLabel(QWidget* parent, const QString& text) : QLabel(text, parent) {
@@ -27,6 +30,11 @@ void TPanelLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
+TPanelLabel::TLook TPanelLabel::CurrentLook() const {
+    return {size(), devicePixelRatio(), palette().cacheKey(), style(),
+            font(), alignment(),        isEnabled()};
+}
+
 QPixmap TPanelLabel::DrawPanel() const {
     const qreal ratio = devicePixelRatio();
     QPixmap panel(size() * ratio);
@@ -44,17 +52,65 @@ QPixmap TPanelLabel::DrawPanel() const {
     return panel;
 }
 
+bool TPanelLabel::TextKept() const {
+    return autoFillBackground() && textFormat() != Qt::RichText &&
+           (textFormat() != Qt::AutoText || !Qt::mightBeRichText(text())) &&
+           !(textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) &&
+           !wordWrap();
+}
+
+QPixmap TPanelLabel::DrawText(const QString& text) const {
+    const QRect contents = contentsRect();
+    const qreal ratio = devicePixelRatio();
+    QPixmap picture(contents.size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    QPainter p(&picture);
+    p.fillRect(QRect(QPoint(0, 0), contents.size()), palette().brush(backgroundRole()));
+    p.setFont(font());
+    // Where and how a plain label puts its text: its contents less the indent on the
+    // sides it is aligned to, in the text's own direction.
+    QRect box(QPoint(0, 0), contents.size());
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const Qt::Alignment align = QStyle::visualAlignment(direction, alignment());
+    const int m = indent();
+    if (m > 0) {
+        if (align & Qt::AlignLeft)
+            box.setLeft(box.left() + m);
+        if (align & Qt::AlignRight)
+            box.setRight(box.right() - m);
+        if (align & Qt::AlignTop)
+            box.setTop(box.top() + m);
+        if (align & Qt::AlignBottom)
+            box.setBottom(box.bottom() - m);
+    }
+    const int flags =
+        static_cast<int>(align) |
+        (direction == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawItemText(&p, box, flags, option.palette, isEnabled(), text, foregroundRole());
+    return picture;
+}
+
 void TPanelLabel::paintEvent(QPaintEvent* event) {
-    const QSize pixels = size() * devicePixelRatio();
-    if (FPanel.size() != pixels || FPanel.devicePixelRatio() != devicePixelRatio() ||
-        FPanelPalette != palette().cacheKey() || FPanelStyle != style()) {
+    const TLook look = CurrentLook();
+    if (!(look == FLook) || FPanel.isNull()) {
+        FLook = look;
         FPanel = DrawPanel();
-        FPanelPalette = palette().cacheKey();
-        FPanelStyle = style();
+        FTexts.clear();
     }
-    {
-        QPainter p(this);
-        p.drawPixmap(0, 0, FPanel);
+    QPainter p(this);
+    p.drawPixmap(0, 0, FPanel);
+    if (!TextKept()) {
+        p.end();
+        QLabel::paintEvent(event);
+        return;
     }
-    QLabel::paintEvent(event);
+    auto text = FTexts.find(this->text());
+    if (text == FTexts.end()) {
+        if (FTexts.size() >= MaxTexts)
+            FTexts.clear();
+        text = FTexts.emplace(this->text(), DrawText(this->text())).first;
+    }
+    p.drawPixmap(contentsRect().topLeft(), text->second);
 }

@@ -13,7 +13,11 @@ namespace {
 // limited so they stay integers, and a value that is not a number counts as far above.
 int PixelOf(double v) {
     constexpr double Far = 1e6;
-    return static_cast<int>(std::floor(std::isnan(v) ? -Far : std::clamp(v, -Far, Far)));
+    v = std::isnan(v) ? -Far : std::clamp(v, -Far, Far);
+    // Rounded down without a call to floor, which the baseline instruction set lacks and
+    // which ran for every point of both lines.
+    const int truncated = static_cast<int>(v);
+    return truncated - (v < truncated ? 1 : 0);
 }
 
 // The rows one pixel column of a line covers.

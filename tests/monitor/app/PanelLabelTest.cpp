@@ -12,7 +12,8 @@ struct TCase {
     Qt::Alignment Alignment;
     int PointSize;
     QSize Size;
-    bool Alarm; // the red face the read-outs take on an alarm
+    bool Alarm;    // the red face the read-outs take on an alarm
+    bool AutoFill; // a read-out has a background of its own, a status panel has not
 };
 
 // What a label looks like on screen.
@@ -23,7 +24,7 @@ QImage Looks(QLabel& label, const TCase& c) {
     label.setText(QString::fromUtf8(c.Text));
     label.setAlignment(c.Alignment);
     label.resize(c.Size);
-    label.setAutoFillBackground(true);
+    label.setAutoFillBackground(c.AutoFill);
     QPalette palette = label.palette();
     palette.setColor(QPalette::Window,
                      c.Alarm ? QColor(Qt::red) : QApplication::palette().color(QPalette::Button));
@@ -35,11 +36,13 @@ QImage Looks(QLabel& label, const TCase& c) {
 
 TEST(PanelLabelTest, LooksExactlyLikeALabelInASunkenPanel) {
     const TCase cases[] = {
-        {"60.001", Qt::AlignCenter, 14, {90, 25}, false}, // the frequency read-out
-        {"-0.0032", Qt::AlignCenter, 8, {90, 17}, true},  // a read-out in alarm
-        {"Bad pkts: 0", Qt::AlignLeft | Qt::AlignVCenter, 8, {100, 19}, false}, // a panel
-        {"", Qt::AlignCenter, 8, {75, 17}, false},
-        {"Offline - no data", Qt::AlignLeft | Qt::AlignVCenter, 8, {60, 19}, false}, // clipped
+        {"60.001", Qt::AlignCenter, 14, {90, 25}, false, true}, // the frequency read-out
+        {"-0.0032", Qt::AlignCenter, 8, {90, 17}, true, true},  // a read-out in alarm
+        {"", Qt::AlignCenter, 8, {75, 17}, false, true},
+        {"Offline - no data", Qt::AlignLeft | Qt::AlignVCenter, 8, {60, 19}, false, true},
+        {"Bad pkts: 0", Qt::AlignLeft | Qt::AlignVCenter, 8, {100, 19}, false, false}, // panel
+        {"12:00:01", Qt::AlignRight | Qt::AlignBottom, 8, {70, 30}, false, false},
+        {"59.95", Qt::AlignRight | Qt::AlignTop, 8, {70, 30}, false, true},
     };
     for (const TCase& c : cases) {
         QLabel plain;
@@ -47,9 +50,18 @@ TEST(PanelLabelTest, LooksExactlyLikeALabelInASunkenPanel) {
         TPanelLabel panel;
         const QImage expected = Looks(plain, c);
         EXPECT_EQ(Looks(panel, c), expected) << "\"" << c.Text << "\"";
-        // A later change of text or face is drawn too, the panel kept.
-        plain.setText(QStringLiteral("59.987"));
-        panel.setText(QStringLiteral("59.987"));
+        // Later texts, new and shown before, and a change of face are drawn as well.
+        for (const char* later : {"59.987", c.Text, "59.987", "-"}) {
+            plain.setText(QString::fromUtf8(later));
+            panel.setText(QString::fromUtf8(later));
+            EXPECT_EQ(panel.grab().toImage(), plain.grab().toImage())
+                << "\"" << c.Text << "\" then \"" << later << "\"";
+        }
+        for (QLabel* label : {static_cast<QLabel*>(&plain), static_cast<QLabel*>(&panel)}) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, c.Alarm ? QColor(Qt::gray) : QColor(Qt::red));
+            label->setPalette(palette);
+        }
         EXPECT_EQ(panel.grab().toImage(), plain.grab().toImage()) << "\"" << c.Text << "\"";
     }
 }
