@@ -4,6 +4,7 @@
 #include "ChartWidget.h"
 #include "Clock.h"
 #include "Debug.h"
+#include "FrameLimiter.h"
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
 #include "MainLayout.h"
@@ -28,6 +29,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -48,6 +50,9 @@ constexpr int SettleTicks = 200;
 constexpr int StableTicks = 10;
 constexpr int MaxFrameCorrections = 3;
 const int DesignPanelWidths[5] = {80, 80, 200, 100, 80};
+// The window shows at most 20 frames a second: at the recorder's fastest pace a reading
+// waits at most this long to be seen, and the window's cost no longer follows the pace.
+constexpr int MinFrameIntervalMs = 50;
 
 QFont Tahoma(int pointSize) {
     QFont font(QStringLiteral("Tahoma"));
@@ -98,6 +103,8 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     connect(publishingNotes, &QTimer::timeout, this, [this] { FPublishing->WriteNotes(); });
     publishingNotes->start(1000);
     FDebug = std::make_unique<TfrmDebug>(this);
+
+    FFrames = new TFrameLimiter(this, MinFrameIntervalMs);
 
     FFrameSettle = new QTimer(this);
     FFrameSettle->setInterval(SettleIntervalMs);
@@ -199,6 +206,29 @@ void TfrmMain::CreateStatusBar() {
     FPendingPanel = new TPanelLabel(statusBar());
     FPendingPanel->setVisible(false);
     statusBar()->addPermanentWidget(FPendingPanel);
+    FitStatusPanels();
+}
+
+void TfrmMain::FitStatusPanels() {
+    // The status bar makes its row as high as a line of its font, its size grip and its
+    // highest item, and stretches the panels to that. Panels fixed at that height look the
+    // same, and a new text in one no longer lays the whole bar out again, which was a good
+    // part of the cost of every reading.
+    QStatusBar* bar = statusBar();
+    int row = bar->fontMetrics().height();
+    if (const auto* grip = bar->findChild<QSizeGrip*>())
+        row = std::max(row, grip->sizeHint().height());
+    for (const TPanelLabel* panel : FPanels)
+        row = std::max(row, panel->OneLineHeight());
+    for (TPanelLabel* panel : FPanels)
+        panel->setFixedHeight(row);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Once the new font or style has reached the panels.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        QMetaObject::invokeMethod(this, &TfrmMain::FitStatusPanels, Qt::QueuedConnection);
 }
 
 // --- view port ---------------------------------------------------------------------------

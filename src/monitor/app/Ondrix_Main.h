@@ -18,6 +18,8 @@ class QTableWidget;
 class QTimer;
 class TChartWidget;
 class TfrmDebug;
+class TFrameLimiter;
+class TPanelLabel;
 class TLinkSupervisor;
 class TMonitorAssembly;
 class TMonitorCore;
@@ -119,11 +121,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void CreateComponents();
     void CreateMenu();
     void CreateStatusBar();
+    void FitStatusPanels();
     void FormShow();
     void FormClose();
     void FormResize();
@@ -144,8 +148,9 @@ private:
     std::unique_ptr<TMqttPublishing> FPublishing; // plugged into the assembly: outlives it
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
-    QLabel* FPanels[5] = {};
-    QLabel* FPendingPanel = nullptr;
+    TPanelLabel* FPanels[5] = {};
+    TPanelLabel* FPendingPanel = nullptr;
+    TFrameLimiter* FFrames = nullptr;
     QRect FWantedFrame; // the outer bounds last set from the settings
     QRect FLastFrame;   // the last outer bounds the window really had
     QTimer* FFrameSettle = nullptr;

@@ -24,6 +24,14 @@ void TPanelLabel::KeepFrameRoom() {
     setIndent(fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2);
 }
 
+int TPanelLabel::OneLineHeight() const {
+    // The line as a label measures its text, its margins and the room of the frame.
+    const int line =
+        fontMetrics().boundingRect(0, 0, 2000, 2000, Qt::AlignLeft, QStringLiteral("0")).height();
+    const QMargins room = contentsMargins();
+    return line + 2 * margin() + room.top() + room.bottom();
+}
+
 void TPanelLabel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange)
         KeepFrameRoom();

@@ -16,6 +16,9 @@ class TPanelLabel : public QLabel {
 public:
     explicit TPanelLabel(QWidget* parent = nullptr, const QString& text = {});
 
+    // The height a plain label in a sunken panel asks for to show one line of text.
+    int OneLineHeight() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -8,6 +8,7 @@
 #include "LinkSupervisor.h"
 #include "ModalCloser.h"
 #include "MonitorCore.h"
+#include "PanelLabel.h"
 #include "Playback.h"
 #include "TempDir.h"
 #include "TestPty.h"
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -391,7 +393,42 @@ TEST_F(TfrmMainTest, ReadoutsThatDoNotChangeAreNotRepainted) {
     EXPECT_EQ(frm.lblFreq->text(), "60.000");
 
     Feed(frm, 60.02f, 25); // a new median: its read-out is painted
-    QApplication::processEvents();
-    EXPECT_GE(paints.Count, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count >= 1; }, 1000));
     EXPECT_EQ(frm.lblFreq->text(), "60.020");
+}
+
+TEST_F(TfrmMainTest, StatusPanelsKeepTheBarsRowHeightAndNewTextsLeaveItsLayoutAlone) {
+    TfrmMain frm(Options());
+    ShowAndSettle(frm);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
+    QApplication::processEvents();
+    // A bar of plain panels of the same font: its row is what the panels must fill.
+    QStatusBar plainBar;
+    plainBar.setFont(frm.statusBar()->font());
+    auto* plain = new QLabel(QStringLiteral("Online"));
+    plain->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    plainBar.addWidget(plain);
+    plainBar.resize(frm.statusBar()->width(), plainBar.sizeHint().height());
+    plainBar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plainBar));
+    QApplication::processEvents();
+
+    struct TLayoutRequests : QObject {
+        int Count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            Count += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } requests;
+    frm.statusBar()->installEventFilter(&requests);
+    Feed(frm, 60.01f, 25);
+    frm.SetStatusPanel(spTriggers, "Over frequency and a rather long text besides");
+    QApplication::processEvents();
+    EXPECT_EQ(requests.Count, 0);
+    EXPECT_EQ(frm.PanelText(spFrequency), "60.010");
+    for (const TPanelLabel* panel : frm.statusBar()->findChildren<TPanelLabel*>()) {
+        if (panel->isVisible()) {
+            EXPECT_EQ(panel->height(), plain->height()) << panel->text().toStdString();
+        }
+    }
 }

@@ -65,3 +65,14 @@ TEST(PanelLabelTest, LooksExactlyLikeALabelInASunkenPanel) {
         EXPECT_EQ(panel.grab().toImage(), plain.grab().toImage()) << "\"" << c.Text << "\"";
     }
 }
+
+TEST(PanelLabelTest, OneLineHeightIsWhatAPlainPanelAsksFor) {
+    for (const int pointSize : {6, 8, 14}) {
+        QLabel plain(QStringLiteral("Bad pkts: 0"));
+        plain.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        TPanelLabel panel;
+        for (QLabel* label : {&plain, static_cast<QLabel*>(&panel)})
+            label->setFont(QFont(QStringLiteral("Tahoma"), pointSize));
+        EXPECT_EQ(panel.OneLineHeight(), plain.sizeHint().height()) << pointSize << " pt";
+    }
+}
