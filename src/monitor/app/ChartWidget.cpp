@@ -5,7 +5,9 @@
 #include "ChartPaint.h"
 #include "SeriesStrokes.h"
 
+#include <QBackingStore>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -26,10 +28,22 @@ void DrawAxis(QPainter& p, const TAxisLayout& axis, TChartLabels& labels, const 
     }
 }
 
-void DrawSeries(QPainter& p, const TChartSeries& series, const TAxisRange& xRange,
-                const TAxisRange& yRange, const QRect& plot) {
-    DrawSeriesLine(p, SeriesLine(series, xRange, yRange, plot), series.Color(),
-                   plot.adjusted(0, 0, 1, 1));
+bool SameLook(const TAxisLayout& a, const TAxisLayout& b) {
+    if (a.Visible != b.Visible || a.GridVisible != b.GridVisible ||
+        a.LabelAlignment != b.LabelAlignment || a.Ticks.size() != b.Ticks.size())
+        return false;
+    for (std::size_t i = 0; i < a.Ticks.size(); ++i) {
+        const TAxisTick& s = a.Ticks[i];
+        const TAxisTick& t = b.Ticks[i];
+        if (s.Mark != t.Mark || s.Grid != t.Grid || s.LabelBox != t.LabelBox || s.Label != t.Label)
+            return false;
+    }
+    return true;
+}
+
+QRect BelowPlot(const TChartLayout& l, const QSize& size) {
+    const int top = l.Plot.bottom() + 2; // below the frame's bottom line
+    return QRect(0, top, size.width(), size.height() - top);
 }
 
 } // namespace
@@ -83,7 +97,27 @@ void TChartWidget::RedrawChart(const TChartHistories& histories, TDateTime now,
     const int plotWidth = CurrentLayout().Plot.width();
     if (plotWidth != width)
         FColumns.Update(histories, start, displayWindowSeconds, plotWidth, showVoltage);
-    update();
+    RequestPaint();
+}
+
+void TChartWidget::RequestPaint() {
+    const TChartLayout& l = CurrentLayout();
+    if (LaidOutAsPainted(l))
+        update(ChangingArea(l, size()));
+    else
+        update();
+}
+
+bool TChartWidget::LaidOutAsPainted(const TChartLayout& l) const {
+    return FSceneValid && size() == FSceneSize && l.Plot == FSceneLayout.Plot &&
+           SameLook(l.Left, FSceneLayout.Left) && SameLook(l.Right, FSceneLayout.Right) &&
+           l.Bottom.Visible == FSceneLayout.Bottom.Visible &&
+           l.Bottom.GridVisible == FSceneLayout.Bottom.GridVisible &&
+           l.Bottom.LabelAlignment == FSceneLayout.Bottom.LabelAlignment;
+}
+
+QRegion TChartWidget::ChangingArea(const TChartLayout& l, const QSize& size) {
+    return QRegion(l.Plot.adjusted(1, 1, 0, 0)) + BelowPlot(l, size);
 }
 
 void TChartWidget::ApplyVoltAxisMinSpan(float voltMinAxisSpan) {
@@ -124,16 +158,80 @@ void TChartWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-void TChartWidget::paintEvent(QPaintEvent*) {
+void TChartWidget::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    Paint(p, rect());
+    const TChartLayout& l = CurrentLayout();
+    // Only the window's own pixels hold the frame before; a grab or a render paints afresh.
+    QBackingStore* store = backingStore();
+    const bool onWindow =
+        store && p.paintEngine() && p.paintEngine()->paintDevice() == store->paintDevice();
+    if (onWindow && PaintChanges(p, l, event->region())) {
+        ++FPartialPaints;
+        return;
+    }
+    TPlotScene scene;
+    const bool described = PaintLayout(p, rect(), l, onWindow ? &scene : nullptr);
+    // A paint of part of the plot leaves the rest as it was, which is what the last frame
+    // painted there describes: only the data can change the plot, and new data always
+    // repaints all of its inside.
+    if (onWindow && (QRegion(l.Plot.adjusted(1, 1, 0, 0)) - event->region()).isEmpty()) {
+        FSceneValid = described;
+        FScene = std::move(scene);
+        FSceneLayout = l;
+        FSceneSize = size();
+    }
+}
+
+bool TChartWidget::PaintChanges(QPainter& p, const TChartLayout& l, const QRegion& region) {
+    if (!LaidOutAsPainted(l) || !(region - ChangingArea(l, size())).isEmpty())
+        return false;
+    const TRasterTarget target = RasterTargetOf(p);
+    const QRect inside = l.Plot.adjusted(1, 1, 0, 0);
+    if (!target.Image || !(QRegion(inside.translated(target.Offset)) - target.Clip).isEmpty())
+        return false;
+    TSeriesSpans lines[2];
+    LineSpans(l, lines);
+    TPlotScene scene;
+    if (!scene.Build(l, lines, {FSeries1.Color(), FSeries2.Color()}, GridColour) ||
+        !scene.PaintChanges(FScene, *target.Image, target.Offset))
+        return false;
+
+    // The bottom axis moves with the time: its strip is painted afresh, with any label of
+    // the other axes that reaches into it.
+    const QRect below = BelowPlot(l, size());
+    p.save();
+    p.setClipRect(below);
+    p.fillRect(below, Qt::white);
+    p.setPen(QPen(Qt::black, 1));
+    p.setFont(font());
+    for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
+        DrawAxis(p, *axis, FLabels, font());
+    p.restore();
+
+    FScene = std::move(scene);
+    FSceneLayout = l;
+    return true;
 }
 
 void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
     // Paints between two redraws use the layout of the last one.
     const bool own = FLayoutValid && rect == this->rect();
     const TChartLayout other = own ? TChartLayout() : Layout(rect);
-    const TChartLayout& l = own ? FLayout : other;
+    PaintLayout(p, rect, own ? FLayout : other, nullptr);
+}
+
+void TChartWidget::LineSpans(const TChartLayout& l, TSeriesSpans (&lines)[2]) const {
+    // Without a time range there is nowhere to put the lines; the voltage line only with
+    // its axis.
+    const QRect clip = l.Plot.adjusted(0, 0, 1, 1);
+    if (l.Bottom.Visible)
+        lines[0] = SeriesSpans(SeriesLine(FSeries1, l.Bottom.Range, l.Left.Range, l.Plot), clip);
+    if (l.Bottom.Visible && l.Right.Visible)
+        lines[1] = SeriesSpans(SeriesLine(FSeries2, l.Bottom.Range, l.Right.Range, l.Plot), clip);
+}
+
+bool TChartWidget::PaintLayout(QPainter& p, const QRect& rect, const TChartLayout& l,
+                               TPlotScene* scene) const {
     p.save();
     p.setFont(font());
     p.fillRect(rect, Qt::white);
@@ -143,15 +241,15 @@ void TChartWidget::Paint(QPainter& p, const QRect& rect) const {
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
         DrawGrid(p, *axis);
 
-    if (l.Bottom.Visible) {
-        DrawSeries(p, FSeries1, l.Bottom.Range, l.Left.Range, l.Plot);
-        if (l.Right.Visible)
-            DrawSeries(p, FSeries2, l.Bottom.Range, l.Right.Range, l.Plot);
-    }
+    TSeriesSpans lines[2];
+    LineSpans(l, lines);
+    DrawSpans(p, lines[0], FSeries1.Color());
+    DrawSpans(p, lines[1], FSeries2.Color());
 
     p.setPen(QPen(Qt::black, 1));
     DrawFrame(p, l.Plot);
     for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
         DrawAxis(p, *axis, FLabels, font());
     p.restore();
+    return scene && scene->Build(l, lines, {FSeries1.Color(), FSeries2.Color()}, GridColour);
 }

@@ -70,7 +70,9 @@ QLabel* MakeCaption(QWidget* parent, const char* text, int left, int top) {
 // A read-out: centred text in a sunken box.
 QLabel* MakeReadout(QWidget* parent, const QRect& bounds, const QString& text = {}) {
     auto* label = new TPanelLabel(parent, text);
-    label->setGeometry(bounds);
+    label->move(bounds.topLeft());
+    // Of a fixed size, a read-out's new text never asks its parent for a new layout.
+    label->setFixedSize(bounds.size());
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
     return label;

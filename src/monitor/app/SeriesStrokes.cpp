@@ -2,7 +2,6 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
@@ -20,24 +19,8 @@ int PixelOf(double v) {
     return truncated - (v < truncated ? 1 : 0);
 }
 
-// The rows one pixel column of a line covers.
-struct TSpan {
-    int X = 0;
-    int Top = 0;
-    int Bottom = 0;
+} // namespace
 
-    void Start(int x, int y) {
-        X = x;
-        Top = Bottom = y;
-    }
-    void Extend(int y) {
-        Top = std::min(Top, y);
-        Bottom = std::max(Bottom, y);
-    }
-};
-using TSeriesSpans = QVarLengthArray<TSpan, 1024>;
-
-// The pixel columns line passes through within clip.
 TSeriesSpans SeriesSpans(const QPolygonF& line, const QRect& clip) {
     TSeriesSpans spans;
     if (line.isEmpty())
@@ -92,51 +75,50 @@ TSeriesSpans SeriesSpans(const QPolygonF& line, const QRect& clip) {
     return spans;
 }
 
-// The 32-bit raster image p draws on, when the line can be written into its pixels: the
-// painter only moves what it draws (no scaling, no clip of its own, full opacity), and any
-// clip of the window system is one rectangle. The image's pixels are those the painter
-// itself draws into, so nothing is copied.
-QImage* RasterImageOf(QPainter& p, QPoint& offset, QRect& deviceClip) {
+TRasterTarget RasterTargetOf(QPainter& p) {
+    TRasterTarget target;
     QPaintEngine* engine = p.paintEngine();
     if (!engine || engine->type() != QPaintEngine::Raster || p.hasClipping() || p.opacity() != 1 ||
         p.compositionMode() != QPainter::CompositionMode_SourceOver ||
         p.deviceTransform().type() > QTransform::TxTranslate)
-        return nullptr;
+        return target;
     QPaintDevice* device = engine->paintDevice();
     if (!device || device->devType() != QInternal::Image)
-        return nullptr;
+        return target;
     auto* image = static_cast<QImage*>(device);
     if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32 &&
         image->format() != QImage::Format_ARGB32_Premultiplied)
-        return nullptr;
-    const QRegion system = engine->systemClip();
-    if (system.rectCount() > 1)
-        return nullptr;
-    deviceClip = system.isEmpty() ? image->rect() : system.boundingRect() & image->rect();
-    offset = p.deviceTransform().map(QPoint(0, 0));
-    return image;
+        return target;
+    target.Image = image;
+    target.Clip = engine->systemClip();
+    if (target.Clip.isEmpty())
+        target.Clip = image->rect();
+    target.Offset = p.deviceTransform().map(QPoint(0, 0));
+    return target;
 }
 
-} // namespace
-
-void DrawSeriesLine(QPainter& p, const QPolygonF& line, const QColor& color, const QRect& clip) {
-    QPoint offset;
-    QRect deviceClip;
-    if (QImage* image = color.alpha() == 255 ? RasterImageOf(p, offset, deviceClip) : nullptr) {
-        const TSeriesSpans spans = SeriesSpans(line, clip & deviceClip.translated(-offset));
+void DrawSpans(QPainter& p, const TSeriesSpans& spans, const QColor& color) {
+    const TRasterTarget target = color.alpha() == 255 ? RasterTargetOf(p) : TRasterTarget();
+    // Only within a clip of one rectangle: the spans are cut to it.
+    if (QImage* image = target.Clip.rectCount() == 1 ? target.Image : nullptr) {
+        const QPoint offset = target.Offset;
+        const QRect clip = (target.Clip.boundingRect() & image->rect()).translated(-offset);
         const QRgb pixel = color.rgb();
         const qsizetype stride = image->bytesPerLine();
         // Not bits(): that would copy pixels another image shares, away from the painter.
         uchar* bits = const_cast<uchar*>(image->constBits());
         for (const TSpan& s : spans) {
+            if (s.X < clip.left() || s.X > clip.right())
+                continue;
+            const int top = std::max(s.Top, clip.top());
+            const int bottom = std::min(s.Bottom, clip.bottom());
             uchar* at =
-                bits + (s.Top + offset.y()) * stride + (s.X + offset.x()) * qsizetype(sizeof(QRgb));
-            for (int y = s.Top; y <= s.Bottom; ++y, at += stride)
+                bits + (top + offset.y()) * stride + (s.X + offset.x()) * qsizetype(sizeof(QRgb));
+            for (int y = top; y <= bottom; ++y, at += stride)
                 *reinterpret_cast<QRgb*>(at) = pixel;
         }
         return;
     }
-    const TSeriesSpans spans = SeriesSpans(line, clip);
     QVarLengthArray<QRect, 1024> rects;
     for (const TSpan& s : spans)
         rects.append(QRect(s.X, s.Top, 1, s.Bottom - s.Top + 1));
@@ -145,4 +127,8 @@ void DrawSeriesLine(QPainter& p, const QPolygonF& line, const QColor& color, con
     p.setBrush(color);
     p.drawRects(rects.constData(), static_cast<int>(rects.size()));
     p.restore();
+}
+
+void DrawSeriesLine(QPainter& p, const QPolygonF& line, const QColor& color, const QRect& clip) {
+    DrawSpans(p, SeriesSpans(line, clip), color);
 }

@@ -5,10 +5,49 @@
 // the two lines most of a paint's cost; the runs go straight into the pixels of the image
 // the painter draws on where it can, which costs a few instructions a pixel.
 #include <QColor>
+#include <QImage>
 #include <QPolygonF>
 #include <QRect>
+#include <QRegion>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 class QPainter;
+
+// The rows one pixel column of a line covers.
+struct TSpan {
+    int X = 0;
+    int Top = 0;
+    int Bottom = 0;
+
+    void Start(int x, int y) {
+        X = x;
+        Top = Bottom = y;
+    }
+    void Extend(int y) {
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+    }
+};
+using TSeriesSpans = QVarLengthArray<TSpan, 1024>;
+
+// The pixel columns line passes through within clip, in the order it visits them.
+TSeriesSpans SeriesSpans(const QPolygonF& line, const QRect& clip);
+
+// The 32-bit raster image a painter draws on, when what it draws can be written straight
+// into the image's pixels: the painter only moves what it draws (no scaling, no clip of its
+// own, full opacity). The image's pixels are those the painter itself draws into, so
+// nothing is copied. Image is null when the pixels cannot be written.
+struct TRasterTarget {
+    QImage* Image = nullptr;
+    QPoint Offset; // where the painter's point (0, 0) is in the image
+    QRegion Clip;  // the part of the image the painter may draw in (device pixels)
+};
+TRasterTarget RasterTargetOf(QPainter& p);
+
+// Draws spans in color, the way DrawSeriesLine does.
+void DrawSpans(QPainter& p, const TSeriesSpans& spans, const QColor& color);
 
 // Draws line in color, one pixel wide, within clip: each pixel column it passes through as
 // one stroke from its highest to its lowest point, within a pixel of what a one-pixel pen

@@ -282,3 +282,58 @@ TEST(ChartWidgetTest, OnScreenTheLinesLandWhereAnOffScreenPaintPutsThem) {
     EXPECT_GT(CountPixels(offScreen, Qt::red), 300);
     EXPECT_EQ(onScreen, offScreen);
 }
+
+TEST(ChartWidgetTest, FramesPaintedByTheirChangesLookExactlyAsAWholePaint) {
+    QWidget window;
+    window.resize(700, 380);
+    auto* chart = new TChart;
+    chart->setParent(&window);
+    chart->move(37, 23);
+    THistories h(300, 300, 60.0f, 120.0f);
+    for (std::size_t i = 0; i < 300; ++i) {
+        h.Freq[i] = 60.0f + 0.03f * static_cast<float>(std::sin(i * 0.21));
+        h.Volt[i] = 120.0f + 0.4f * static_cast<float>(std::cos(i * 0.13));
+    }
+    chart->ConfigureAxes(Axes(true, false));
+    chart->RedrawChart(h.View(), Now, 50, true, 20);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const auto onScreen = [&] {
+        return window.screen()
+            ->grabWindow(window.winId(), 37, 23, chart->width(), chart->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    ASSERT_EQ(onScreen(), Render(*chart));
+
+    // Readings one by one, each painted before the next: a spike and a dip that widen and
+    // then leave their columns, the grid moving with the time, and the history wrapping.
+    // On the way: a grab, the plot getting narrower, the clock stepping back (the line
+    // then visits columns twice), the frequency axis becoming automatic.
+    TDateTime now = Now;
+    for (int i = 1; i <= 400; ++i) {
+        now += i == 250 ? -20 * Period : Period;
+        if (i == 150)
+            chart->grab();
+        float freq = 60.0f + 0.03f * static_cast<float>(std::sin(i * 0.37));
+        if (i % 97 == 0)
+            freq = 60.065f;
+        if (i % 89 == 0)
+            freq = 59.935f;
+        h.Times.Push(now);
+        h.Freq.Push(freq);
+        h.Volt.Push(120.0f + 0.4f * static_cast<float>(std::cos(i * 0.11)));
+        if (i == 200)
+            chart->resize(520, 260);
+        if (i == 300)
+            chart->ConfigureAxes(Axes(true, true));
+        chart->RedrawChart(h.View(), now, 50, true, 20);
+        QApplication::processEvents();
+        if (i % 7 == 0 || i % 97 == 0 || i % 89 == 0 || (i >= 150 && i <= 151) ||
+            (i >= 200 && i <= 202) || (i >= 250 && i <= 252) || (i >= 300 && i <= 302)) {
+            ASSERT_EQ(onScreen(), Render(*chart)) << "reading " << i;
+        }
+    }
+    EXPECT_GT(chart->PartialPaints(), 200u) << "most frames changed only what differed";
+}

@@ -397,7 +397,7 @@ TEST_F(TfrmMainTest, ReadoutsThatDoNotChangeAreNotRepainted) {
     EXPECT_EQ(frm.lblFreq->text(), "60.020");
 }
 
-TEST_F(TfrmMainTest, StatusPanelsKeepTheBarsRowHeightAndNewTextsLeaveItsLayoutAlone) {
+TEST_F(TfrmMainTest, PanelsKeepTheBarsRowHeightAndNewTextsAskForNoNewLayout) {
     TfrmMain frm(Options());
     ShowAndSettle(frm);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frm));
@@ -420,9 +420,12 @@ TEST_F(TfrmMainTest, StatusPanelsKeepTheBarsRowHeightAndNewTextsLeaveItsLayoutAl
             return false;
         }
     } requests;
-    frm.statusBar()->installEventFilter(&requests);
+    for (QWidget* parent : {static_cast<QWidget*>(frm.statusBar()), frm.lblFreq->parentWidget(),
+                            frm.txtUptime->parentWidget()})
+        parent->installEventFilter(&requests);
     Feed(frm, 60.01f, 25);
     frm.SetStatusPanel(spTriggers, "Over frequency and a rather long text besides");
+    frm.SetReadoutText(TReadout::Uptime, "123:45:06");
     QApplication::processEvents();
     EXPECT_EQ(requests.Count, 0);
     EXPECT_EQ(frm.PanelText(spFrequency), "60.010");

@@ -1,0 +1,151 @@
+#include "PlotScene.h"
+
+#include <algorithm>
+
+namespace {
+
+const QRgb White = 0xffffffff;
+const QRgb Black = 0xff000000;
+
+// The pixels of a one-pixel line from a to b that fall inside, for an axis-parallel line;
+// false for any other.
+bool StraightPixels(const QLine& line, const QRect& inside, QRect& pixels) {
+    if (line.x1() != line.x2() && line.y1() != line.y2())
+        return false;
+    pixels = QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                   QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2()))) &
+             inside;
+    return true;
+}
+
+} // namespace
+
+bool TPlotScene::Build(const TChartLayout& layout, const TSeriesSpans (&lines)[2],
+                       const QColor (&colours)[2], QColor gridColour) {
+    FInside = layout.Plot.adjusted(1, 1, 0, 0);
+    if (FInside.isEmpty())
+        return false;
+    const int width = FInside.width();
+    const int height = FInside.height();
+    for (int i = 0; i < 2; ++i)
+        FColours[i] = colours[i].rgb();
+    FGrid = gridColour.rgb();
+    FGridRow.assign(height, 0);
+    FGridColumn.assign(width, 0);
+
+    std::vector<QPoint> marks;
+    for (const TAxisLayout* axis : {&layout.Left, &layout.Right, &layout.Bottom}) {
+        for (const TAxisTick& t : axis->Ticks) {
+            QRect pixels;
+            if (axis->GridVisible) {
+                if (!StraightPixels(t.Grid, FInside, pixels))
+                    return false;
+                // A grid line crosses the whole plot; one that stops short is not a grid
+                // line this scene knows. One on the frame is hidden by it.
+                const bool row = pixels.height() == 1 && pixels.width() == width;
+                const bool column = pixels.width() == 1 && pixels.height() == height;
+                if (row)
+                    FGridRow[pixels.top() - FInside.top()] = 1;
+                else if (column)
+                    FGridColumn[Column(pixels.left())] = 1;
+                else if (!pixels.isEmpty())
+                    return false;
+            }
+            if (!axis->Visible)
+                continue;
+            if (t.LabelBox.intersects(FInside) || !StraightPixels(t.Mark, FInside, pixels))
+                return false;
+            for (int x = pixels.left(); x <= pixels.right(); ++x)
+                for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                    marks.emplace_back(x, y);
+        }
+    }
+    std::sort(marks.begin(), marks.end(), [](const QPoint& a, const QPoint& b) {
+        return a.x() != b.x() ? a.x() < b.x() : a.y() < b.y();
+    });
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    FMarkStart.assign(width + 1, 0);
+    FMarkRows.clear();
+    for (const QPoint& m : marks) {
+        ++FMarkStart[Column(m.x()) + 1];
+        FMarkRows.push_back(m.y());
+    }
+    for (int c = 0; c < width; ++c)
+        FMarkStart[c + 1] += FMarkStart[c];
+
+    for (int i = 0; i < 2; ++i) {
+        FLines[i].assign(width, TColumnRun{});
+        for (const TSpan& s : lines[i]) {
+            const int c = Column(s.X);
+            const TColumnRun run{std::max(s.Top, FInside.top()),
+                                 std::min(s.Bottom, FInside.bottom())};
+            if (c < 0 || c >= width || run.Top > run.Bottom)
+                continue;
+            if (FLines[i][c].Top <= FLines[i][c].Bottom)
+                return false; // a second visit: the column is not one run
+            FLines[i][c] = run;
+        }
+    }
+    return true;
+}
+
+QRgb TPlotScene::Pixel(int column, int y) const {
+    for (int m = FMarkStart[column]; m < FMarkStart[column + 1]; ++m)
+        if (FMarkRows[m] == y)
+            return Black;
+    // The voltage line is drawn over the frequency line, both over the grid.
+    if (FLines[1][column].Contains(y))
+        return FColours[1];
+    if (FLines[0][column].Contains(y))
+        return FColours[0];
+    if (FGridColumn[column] || FGridRow[y - FInside.top()])
+        return FGrid;
+    return White;
+}
+
+bool TPlotScene::SameColumnLook(const TPlotScene& other, int column) const {
+    return FGridColumn[column] == other.FGridColumn[column] &&
+           std::equal(FMarkRows.begin() + FMarkStart[column],
+                      FMarkRows.begin() + FMarkStart[column + 1],
+                      other.FMarkRows.begin() + other.FMarkStart[column],
+                      other.FMarkRows.begin() + other.FMarkStart[column + 1]);
+}
+
+bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint offset) const {
+    FChangedColumns = 0;
+    if (FInside.isEmpty() || FInside != before.FInside || FGridRow != before.FGridRow ||
+        FGrid != before.FGrid || !std::equal(FColours, FColours + 2, before.FColours) ||
+        !image.rect().contains(FInside.translated(offset)))
+        return false;
+    const qsizetype stride = image.bytesPerLine();
+    // Not bits(): that would copy pixels another image shares, away from the painter.
+    uchar* bits = const_cast<uchar*>(image.constBits());
+    const auto write = [&](int c, const TColumnRun& rows) {
+        if (rows.Top > rows.Bottom)
+            return;
+        uchar* at = bits + (rows.Top + offset.y()) * stride +
+                    (FInside.left() + c + offset.x()) * qsizetype(sizeof(QRgb));
+        for (int y = rows.Top; y <= rows.Bottom; ++y, at += stride)
+            *reinterpret_cast<QRgb*>(at) = Pixel(c, y);
+    };
+    for (int c = 0; c < FInside.width(); ++c) {
+        if (!SameColumnLook(before, c)) {
+            write(c, {FInside.top(), FInside.bottom()});
+            ++FChangedColumns;
+            continue;
+        }
+        // A line that moved: where it was shows what lies below it now (the grid, or the
+        // other line), where it is shows the line; the other line stays, unless it moved
+        // too.
+        bool changed = false;
+        for (int i = 0; i < 2; ++i) {
+            if (FLines[i][c] == before.FLines[i][c])
+                continue;
+            write(c, before.FLines[i][c]);
+            write(c, FLines[i][c]);
+            changed = true;
+        }
+        FChangedColumns += changed;
+    }
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The inside of the chart's plot (within its frame) as a paint of the whole chart leaves
+// it, pixel column by pixel column: white, the grid, the two lines over it, and the ends of
+// tick marks that reach in. From one reading to the next most of it stays as it was: the
+// lines move a pixel or two and the grid moves with the time axis. Knowing what the
+// window already shows, a new frame changes only the pixels that differ, where painting
+// the plot afresh wrote every pixel of it into memory the display shares, for most of the
+// window's cost at a slow pace.
+#include "ChartLayout.h"
+#include "SeriesStrokes.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+
+#include <cstdint>
+#include <vector>
+
+// The rows one line covers in one pixel column; none when Top > Bottom.
+struct TColumnRun {
+    int Top = 1;
+    int Bottom = 0;
+    bool Contains(int y) const { return y >= Top && y <= Bottom; }
+    bool operator==(const TColumnRun&) const = default;
+};
+
+class TPlotScene {
+public:
+    // The inside of layout's plot showing the grid and tick marks of layout and lines (the
+    // frequency and the voltage line, empty when not drawn) in their colours. False when
+    // the scene cannot stand for what the full paint draws: a label inside the plot, or a
+    // line that visits a pixel column twice.
+    bool Build(const TChartLayout& layout, const TSeriesSpans (&lines)[2],
+               const QColor (&colours)[2], QColor gridColour);
+
+    // Writes into image, whose pixel (0, 0) is the plot's point -offset, the pixels where
+    // this scene differs from before, which the image shows. False, with nothing written,
+    // when the two are not alike enough to compare (another inside, grid rows or colours).
+    bool PaintChanges(const TPlotScene& before, QImage& image, QPoint offset) const;
+
+    const QRect& Inside() const { return FInside; }
+    // Pixel columns written by the last PaintChanges.
+    int ChangedColumns() const { return FChangedColumns; }
+
+private:
+    int Column(int x) const { return x - FInside.left(); }
+    // What the scene shows at (x, y) of the inside.
+    QRgb Pixel(int column, int y) const;
+    bool SameColumnLook(const TPlotScene& other, int column) const;
+
+    QRect FInside;
+    QRgb FColours[2] = {};
+    QRgb FGrid = 0;
+    std::vector<uint8_t> FGridRow;    // per row of the inside
+    std::vector<uint8_t> FGridColumn; // per column of the inside
+    std::vector<TColumnRun> FLines[2];
+    // Tick mark pixels inside, by column: rows FMarkRows[FMarkStart[c] .. FMarkStart[c+1]).
+    std::vector<int> FMarkStart;
+    std::vector<int> FMarkRows;
+    mutable int FChangedColumns = 0;
+};
