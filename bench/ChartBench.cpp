@@ -1,7 +1,8 @@
-// The monitor's live chart at the size it has in an 800 x 600 window (615 x 300), painted
-// off screen: what one reading costs (the histories take it, the chart is brought up to
-// date and painted) for short and long histories, and what a rebuild of the chart from a
-// full 36 000-reading history costs (after new settings or a new width).
+// The monitor's live chart at the size it has in an 800 x 600 window (615 x 300): what one
+// reading costs (the histories take it, the chart is brought up to date and painted) for
+// short and long histories, painted off screen in full and on screen as the window paints
+// it, and what a rebuild of the chart from a full 36 000-reading history costs (after new
+// settings or a new width).
 #include "ChartWidget.h"
 
 #include "DateTime.h"
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -112,6 +114,29 @@ BENCHMARK(BM_ChartReading)
     ->Args({1200, 60, 1})
     ->Args({6000, 60, 1})
     ->Args({36000, 60, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// One reading as the window shows it: pushed, the chart brought up to date and painted on
+// screen (the offscreen platform's window), where a frame changes only what differs from
+// the one before. Arguments: history length and readings a second.
+void BM_ChartReadingOnScreen(benchmark::State& state) {
+    THistories h(static_cast<std::size_t>(state.range(0)), static_cast<double>(state.range(1)));
+    TChart chart;
+    chart.Redraw(h);
+    chart.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        h.Push();
+        chart.Redraw(h);
+        chart.repaint();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["partial"] = static_cast<double>(chart.PartialPaints()) /
+                                static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_ChartReadingOnScreen)
+    ->Args({300, 6})
+    ->Args({36000, 60})
     ->Unit(benchmark::kMicrosecond);
 
 // The chart built afresh from two full series of 36 000 readings, as after new settings,

@@ -15,7 +15,10 @@
 #   CASE           window-6      window, 6 readings/s, 300-reading history
 #                  window-60     window, 60 readings/s (1 cycle per sample), 36 000 readings
 #                  headless-60   headless, 60 readings/s, 36 000 readings
-#                  (default: all three)
+#                  floor-6       not the monitor: a bare Qt window whose five labels take a
+#                                new text 6 times a second (bench/FrameFloor.cpp), the
+#                                least any window showing each reading costs here
+#                  (default: all four)
 #
 # The window is 800 x 600, so its chart is 615 x 300. The machine's load average is
 # printed too: CPU shares are only comparable between runs on an otherwise quiet machine.
@@ -31,17 +34,19 @@ while [ $# -gt 0 ]; do
     --bin) bin=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
     --warmup) warmup=$2; shift 2 ;;
-    -h | --help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
-    window-6 | window-60 | headless-60) cases+=("$1"); shift ;;
+    -h | --help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    window-6 | window-60 | headless-60 | floor-6) cases+=("$1"); shift ;;
     *) echo "measure-load.sh: unknown argument '$1' (try --help)" >&2; exit 2 ;;
     esac
 done
-[ ${#cases[@]} -gt 0 ] || cases=(window-6 window-60 headless-60)
+[ ${#cases[@]} -gt 0 ] || cases=(window-6 window-60 headless-60 floor-6)
 if [ -z "$bin" ]; then
     bin=build-release/bin
     [ -x "$bin/ondrix" ] || bin=build/bin
 fi
-for program in ondrix ondrix-sim; do
+programs=(ondrix ondrix-sim)
+case " ${cases[*]} " in *" floor-6 "*) programs+=(ondrix_frame_floor) ;; esac
+for program in "${programs[@]}"; do
     if [ ! -x "$bin/$program" ]; then
         echo "measure-load.sh: $bin/$program not found; build it or pass --bin DIR" >&2
         exit 2
@@ -106,10 +111,45 @@ start_display() {
     export DISPLAY=":$(tr -d '\n' <"$fdfile")"
 }
 
+# measure NAME PID [DATA_DIR]: the process's CPU share over the measured period, its
+# memory at the end and the readings recorded meanwhile in DATA_DIR.
+measure() {
+    local name=$1 pid=$2 data=${3:-} t0 t1 c0 c1 r0 r1 rss
+    sleep "$warmup"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        echo "measure-load.sh: $name ended early; see its log in $work" >&2
+        exit 1
+    fi
+    t0=$(date +%s.%N)
+    c0=$(cpu_ns "$pid")
+    r0=$(readings "$data")
+    sleep "$seconds"
+    t1=$(date +%s.%N)
+    c1=$(cpu_ns "$pid")
+    r1=$(readings "$data")
+    rss=$(rss_mb "$pid")
+    stop_all
+
+    awk -v name="$name" -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" \
+        -v rss="$rss" -v r="$((r1 - r0))" -v counted="${data:+1}" 'BEGIN {
+            wall = t1 - t0
+            printf "%-12s %8.2f %% %8d MB", name, 100 * c / 1e9 / wall, rss
+            if (counted)
+                printf " %10.1f readings/s", r / wall
+            printf "\n"
+        }'
+}
+
+run_floor() {
+    "$bin/ondrix_frame_floor" --rate 6 >"$work/floor.log" 2>&1 &
+    pids+=($!)
+    measure floor-6 "$!"
+}
+
 # run_case NAME RATE CYCLES WINDOW_SECONDS HEADLESS
 run_case() {
     local name=$1 rate=$2 cycles=$3 window=$4 headless=$5
-    local dir="$work/$name" pid t0 t1 c0 c1 r0 r1
+    local dir="$work/$name" pid
     mkdir -p "$dir/data"
     printf '%s\r\n' '[General]' "Com port=$dir/tty" "Data Directory=$dir/data/" \
         'Go Online at Startup=1' "Cycles per sample=$cycles" \
@@ -135,28 +175,7 @@ run_case() {
     fi
     pid=$!
     pids+=("$pid")
-
-    sleep "$warmup"
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "measure-load.sh: the monitor ended early; see $dir/monitor.log" >&2
-        exit 1
-    fi
-    t0=$(date +%s.%N)
-    c0=$(cpu_ns "$pid")
-    r0=$(readings "$dir/data")
-    sleep "$seconds"
-    t1=$(date +%s.%N)
-    c1=$(cpu_ns "$pid")
-    r1=$(readings "$dir/data")
-    local rss
-    rss=$(rss_mb "$pid")
-    stop_all
-
-    awk -v name="$name" -v c="$((c1 - c0))" -v t0="$t0" -v t1="$t1" \
-        -v rss="$rss" -v r="$((r1 - r0))" 'BEGIN {
-            wall = t1 - t0
-            printf "%-12s %8.2f %% %8d MB %10.1f readings/s\n", name, 100 * c / 1e9 / wall, rss, r / wall
-        }'
+    measure "$name" "$pid" "$dir/data"
 }
 
 echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
@@ -167,6 +186,7 @@ for c in "${cases[@]}"; do
     window-6) start_display; run_case "$c" 6 10 50 0 ;;
     window-60) start_display; run_case "$c" 60 1 600 0 ;;
     headless-60) run_case "$c" 60 1 600 1 ;;
+    floor-6) start_display; run_floor ;;
     esac
 done
 echo "Load average after:  $(cut -d' ' -f1-3 /proc/loadavg)"

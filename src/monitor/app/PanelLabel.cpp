@@ -6,10 +6,12 @@
 #include <QStyleOptionFrame>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 // A sunken panel one pixel wide: QFrame::Panel | QFrame::Sunken with the default widths.
 constexpr int PanelLineWidth = 1;
-// Texts kept per label; beyond this the pictures start afresh.
+// Texts kept per label; beyond this the one shown longest ago makes room.
 constexpr std::size_t MaxTexts = 64;
 } // namespace
 
@@ -116,9 +118,14 @@ void TPanelLabel::paintEvent(QPaintEvent* event) {
     }
     auto text = FTexts.find(this->text());
     if (text == FTexts.end()) {
+        // A value that wanders keeps coming back to the ones it had lately: those stay.
         if (FTexts.size() >= MaxTexts)
-            FTexts.clear();
-        text = FTexts.emplace(this->text(), DrawText(this->text())).first;
+            FTexts.erase(
+                std::min_element(FTexts.begin(), FTexts.end(), [](const auto& a, const auto& b) {
+                    return a.second.Shown < b.second.Shown;
+                }));
+        text = FTexts.emplace(this->text(), TKeptText{DrawText(this->text())}).first;
     }
-    p.drawPixmap(contentsRect().topLeft(), text->second);
+    text->second.Shown = ++FPaints;
+    p.drawPixmap(contentsRect().topLeft(), text->second.Picture);
 }

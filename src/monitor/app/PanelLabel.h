@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include <cstdint>
 #include <unordered_map>
 
 class TPanelLabel : public QLabel {
@@ -49,5 +50,10 @@ private:
 
     TLook FLook;
     QPixmap FPanel;
-    std::unordered_map<QString, QPixmap> FTexts;
+    struct TKeptText {
+        QPixmap Picture;
+        uint64_t Shown = 0; // the paint that last showed it
+    };
+    std::unordered_map<QString, TKeptText> FTexts;
+    uint64_t FPaints = 0;
 };

@@ -76,3 +76,22 @@ TEST(PanelLabelTest, OneLineHeightIsWhatAPlainPanelAsksFor) {
         EXPECT_EQ(panel.OneLineHeight(), plain.sizeHint().height()) << pointSize << " pt";
     }
 }
+
+TEST(PanelLabelTest, MoreTextsThanItKeepsAreStillDrawnRight) {
+    const TCase c{"", Qt::AlignCenter, 8, {90, 17}, false, true};
+    QLabel plain;
+    plain.setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    TPanelLabel panel;
+    Looks(plain, c);
+    Looks(panel, c);
+    // A value wandering over 100 texts and back.
+    for (int i = 0; i < 300; ++i) {
+        const QString text = QString::number(59.95 + (i * 37 % 100) / 1000.0, 'f', 3);
+        plain.setText(text);
+        panel.setText(text);
+        const QImage shown = panel.grab().toImage();
+        if (i % 11 == 0 || i > 280) {
+            ASSERT_EQ(shown, plain.grab().toImage()) << i << " \"" << text.toStdString() << "\"";
+        }
+    }
+}
