@@ -118,17 +118,20 @@ BENCHMARK(BM_ChartReading)
 
 // One reading as the window shows it: pushed, the chart brought up to date and painted on
 // screen (the offscreen platform's window), where a frame changes only what differs from
-// the one before. Arguments: history length and readings a second.
+// the one before while the axes keep their layout, as the default fixed frequency axis
+// does. Arguments: history length and readings a second.
 void BM_ChartReadingOnScreen(benchmark::State& state) {
     THistories h(static_cast<std::size_t>(state.range(0)), static_cast<double>(state.range(1)));
     TChart chart;
+    chart.ConfigureAxes(TChartAxisSettings());
     chart.Redraw(h);
     chart.show();
     QApplication::processEvents();
     for (auto _ : state) {
         h.Push();
         chart.Redraw(h);
-        chart.repaint();
+        // The paint the redraw asked for, of the area it asked for, as the event loop runs it.
+        QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["partial"] = static_cast<double>(chart.PartialPaints()) /

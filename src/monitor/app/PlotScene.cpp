@@ -89,20 +89,6 @@ bool TPlotScene::Build(const TChartLayout& layout, const TSeriesSpans (&lines)[2
     return true;
 }
 
-QRgb TPlotScene::Pixel(int column, int y) const {
-    for (int m = FMarkStart[column]; m < FMarkStart[column + 1]; ++m)
-        if (FMarkRows[m] == y)
-            return Black;
-    // The voltage line is drawn over the frequency line, both over the grid.
-    if (FLines[1][column].Contains(y))
-        return FColours[1];
-    if (FLines[0][column].Contains(y))
-        return FColours[0];
-    if (FGridColumn[column] || FGridRow[y - FInside.top()])
-        return FGrid;
-    return White;
-}
-
 bool TPlotScene::SameColumnLook(const TPlotScene& other, int column) const {
     return FGridColumn[column] == other.FGridColumn[column] &&
            std::equal(FMarkRows.begin() + FMarkStart[column],
@@ -120,13 +106,32 @@ bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint of
     const qsizetype stride = image.bytesPerLine();
     // Not bits(): that would copy pixels another image shares, away from the painter.
     uchar* bits = const_cast<uchar*>(image.constBits());
+    // Rows of column c as the scene shows them, layer by layer as the full paint draws
+    // them: the background and grid, the frequency line, the voltage line, tick marks.
+    const uint8_t* gridRow = FGridRow.data() - FInside.top();
     const auto write = [&](int c, const TColumnRun& rows) {
         if (rows.Top > rows.Bottom)
             return;
-        uchar* at = bits + (rows.Top + offset.y()) * stride +
-                    (FInside.left() + c + offset.x()) * qsizetype(sizeof(QRgb));
-        for (int y = rows.Top; y <= rows.Bottom; ++y, at += stride)
-            *reinterpret_cast<QRgb*>(at) = Pixel(c, y);
+        uchar* column = bits + offset.y() * stride +
+                        (FInside.left() + c + offset.x()) * qsizetype(sizeof(QRgb));
+        const auto pixel = [&](int y) -> QRgb& {
+            return *reinterpret_cast<QRgb*>(column + y * stride);
+        };
+        if (FGridColumn[c]) {
+            for (int y = rows.Top; y <= rows.Bottom; ++y)
+                pixel(y) = FGrid;
+        } else {
+            for (int y = rows.Top; y <= rows.Bottom; ++y)
+                pixel(y) = gridRow[y] ? FGrid : White;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const int last = std::min(rows.Bottom, FLines[i][c].Bottom);
+            for (int y = std::max(rows.Top, FLines[i][c].Top); y <= last; ++y)
+                pixel(y) = FColours[i];
+        }
+        for (int m = FMarkStart[c]; m < FMarkStart[c + 1]; ++m)
+            if (rows.Contains(FMarkRows[m]))
+                pixel(FMarkRows[m]) = Black;
     };
     for (int c = 0; c < FInside.width(); ++c) {
         if (!SameColumnLook(before, c)) {

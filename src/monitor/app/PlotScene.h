@@ -45,8 +45,6 @@ public:
 
 private:
     int Column(int x) const { return x - FInside.left(); }
-    // What the scene shows at (x, y) of the inside.
-    QRgb Pixel(int column, int y) const;
     bool SameColumnLook(const TPlotScene& other, int column) const;
 
     QRect FInside;
