@@ -1,6 +1,7 @@
 #include "ChartWidget.h"
 
 #include "DateTime.h"
+#include "EventCounter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -62,6 +63,34 @@ TChartAxisSettings Axes(bool showVoltage, bool autoFreq) {
     a.FreqMax = 60.07;
     return a;
 }
+
+// A chart inside a window at an offset, as in the main window, showing 300 readings of a
+// swinging frequency and voltage; the lines are written into the window's pixels and must
+// be placed by the widget's offset.
+struct TChartOnScreen {
+    QWidget Window;
+    TChart* Chart = new TChart;
+    THistories H{300, 300, 60.0f, 120.0f};
+    TChartOnScreen(float freqSwing, float voltMiddle, float voltSwing, bool autoFreq) {
+        Window.resize(700, 380);
+        Chart->setParent(&Window);
+        Chart->move(37, 23);
+        for (std::size_t i = 0; i < 300; ++i) {
+            H.Freq[i] = 60.0f + freqSwing * static_cast<float>(std::sin(i * 0.21));
+            H.Volt[i] = voltMiddle + voltSwing * static_cast<float>(std::cos(i * 0.13));
+        }
+        Chart->ConfigureAxes(Axes(true, autoFreq));
+        Chart->RedrawChart(H.View(), Now, 50, true, 20);
+        Window.show();
+    }
+    // The chart's pixels in the window.
+    QImage OnScreen() const {
+        return Window.screen()
+            ->grabWindow(Window.winId(), Chart->x(), Chart->y(), Chart->width(), Chart->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+};
 
 } // namespace
 
@@ -202,13 +231,7 @@ TEST(ChartWidgetTest, RedrawsBeforeAPaintArePaintedOnce) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
     QApplication::processEvents();
     const uint64_t rebuilds = chart.Columns().Rebuilds();
-    struct TPaints : QObject {
-        int Count = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            Count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
+    TEventCounter paints(QEvent::Paint);
     chart.installEventFilter(&paints);
     // Three readings arrived in one go, each followed by a redraw.
     for (int i = 1; i <= 3; ++i) {
@@ -253,30 +276,13 @@ TEST(ChartWidgetTest, APaintShowsTheNewestReadingAndAnotherSizeIsLaidOutForItsel
 }
 
 TEST(ChartWidgetTest, OnScreenTheLinesLandWhereAnOffScreenPaintPutsThem) {
-    // Inside a window at an offset, as in the main window: the lines are written into the
-    // window's pixels and must be placed by the widget's offset.
-    QWidget window;
-    window.resize(700, 380);
-    auto* chart = new TChart;
-    chart->setParent(&window);
-    chart->move(37, 23);
-    THistories h(300, 300, 60.0f, 120.0f);
-    for (std::size_t i = 0; i < 300; ++i) {
-        h.Freq[i] = 60.0f + 0.05f * static_cast<float>(std::sin(i * 0.21));
-        h.Volt[i] = 118.0f + 4.0f * static_cast<float>(std::cos(i * 0.13));
-    }
-    chart->ConfigureAxes(Axes(true, true));
-    chart->RedrawChart(h.View(), Now, 50, true, 20);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    chart->update();
+    TChartOnScreen c(0.05f, 118.0f, 4.0f, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.Window));
+    c.Chart->update();
     QApplication::processEvents();
 
-    const QImage onScreen = window.screen()
-                                ->grabWindow(window.winId(), 37, 23, 615, 300)
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB32);
-    const QImage offScreen = Render(*chart);
+    const QImage onScreen = c.OnScreen();
+    const QImage offScreen = Render(*c.Chart);
     ASSERT_EQ(onScreen.size(), offScreen.size());
     EXPECT_GT(CountPixels(offScreen, QColor(68, 102, 163)), 300);
     EXPECT_GT(CountPixels(offScreen, Qt::red), 300);
@@ -284,28 +290,12 @@ TEST(ChartWidgetTest, OnScreenTheLinesLandWhereAnOffScreenPaintPutsThem) {
 }
 
 TEST(ChartWidgetTest, FramesPaintedByTheirChangesLookExactlyAsAWholePaint) {
-    QWidget window;
-    window.resize(700, 380);
-    auto* chart = new TChart;
-    chart->setParent(&window);
-    chart->move(37, 23);
-    THistories h(300, 300, 60.0f, 120.0f);
-    for (std::size_t i = 0; i < 300; ++i) {
-        h.Freq[i] = 60.0f + 0.03f * static_cast<float>(std::sin(i * 0.21));
-        h.Volt[i] = 120.0f + 0.4f * static_cast<float>(std::cos(i * 0.13));
-    }
-    chart->ConfigureAxes(Axes(true, false));
-    chart->RedrawChart(h.View(), Now, 50, true, 20);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TChartOnScreen c(0.03f, 120.0f, 0.4f, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.Window));
     QApplication::processEvents();
-    const auto onScreen = [&] {
-        return window.screen()
-            ->grabWindow(window.winId(), 37, 23, chart->width(), chart->height())
-            .toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    ASSERT_EQ(onScreen(), Render(*chart));
+    TChart* chart = c.Chart;
+    THistories& h = c.H;
+    ASSERT_EQ(c.OnScreen(), Render(*chart));
 
     // Readings one by one, each painted before the next: a spike and a dip that widen and
     // then leave their columns, the grid moving with the time, and the history wrapping.
@@ -332,7 +322,7 @@ TEST(ChartWidgetTest, FramesPaintedByTheirChangesLookExactlyAsAWholePaint) {
         QApplication::processEvents();
         if (i % 7 == 0 || i % 97 == 0 || i % 89 == 0 || (i >= 150 && i <= 151) ||
             (i >= 200 && i <= 202) || (i >= 250 && i <= 252) || (i >= 300 && i <= 302)) {
-            ASSERT_EQ(onScreen(), Render(*chart)) << "reading " << i;
+            ASSERT_EQ(c.OnScreen(), Render(*chart)) << "reading " << i;
         }
     }
     EXPECT_GT(chart->PartialPaints(), 200u) << "most frames changed only what differed";

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ClockTimers.h"
 #include "Debug.h"
+#include "EventCounter.h"
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
 #include "ModalCloser.h"
@@ -378,13 +379,7 @@ TEST_F(TfrmMainTest, ReadoutsThatDoNotChangeAreNotRepainted) {
     QApplication::processEvents();
 
     // Counts the paints of the four read-outs of a reading.
-    struct TPaints : QObject {
-        int Count = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            Count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
+    TEventCounter paints(QEvent::Paint);
     for (QLabel* label : {frm.lblFreq, frm.txtDeltaOut, frm.txtVTROCOut, frm.txtVolts})
         label->installEventFilter(&paints);
     Feed(frm, 60.0f, 3); // the same frequency, delta, rate of change and voltage again
@@ -413,13 +408,7 @@ TEST_F(TfrmMainTest, PanelsKeepTheBarsRowHeightAndNewTextsAskForNoNewLayout) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&plainBar));
     QApplication::processEvents();
 
-    struct TLayoutRequests : QObject {
-        int Count = 0;
-        bool eventFilter(QObject*, QEvent* event) override {
-            Count += event->type() == QEvent::LayoutRequest;
-            return false;
-        }
-    } requests;
+    TEventCounter requests(QEvent::LayoutRequest);
     for (QWidget* parent : {static_cast<QWidget*>(frm.statusBar()), frm.lblFreq->parentWidget(),
                             frm.txtUptime->parentWidget()})
         parent->installEventFilter(&requests);
