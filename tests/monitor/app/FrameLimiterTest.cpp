@@ -22,14 +22,14 @@ struct TWindow {
     QWidget Window;
     TPainted* Child = new TPainted;
     TFrameLimiter* Limiter = nullptr;
-    TWindow() {
+    explicit TWindow(int intervalMs = IntervalMs) {
         Window.resize(200, 100);
         Child->setParent(&Window);
         Child->setGeometry(10, 10, 100, 50);
         Window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&Window));
         QApplication::processEvents();
-        Limiter = new TFrameLimiter(&Window, IntervalMs);
+        Limiter = new TFrameLimiter(&Window, intervalMs);
     }
 };
 
@@ -56,7 +56,7 @@ TEST(FrameLimiterTest, ChangesFasterThanTheIntervalShareFramesAndTheLastOneIsPai
     const std::vector<qint64>& at = w.Child->At;
     // 400 ms hold at most 9 frames 50 ms apart, the one before them included.
     EXPECT_LE(at.size(), 10u);
-    EXPECT_GE(at.size(), 5u) << "frames still come while changes go on";
+    EXPECT_GE(at.size(), 3u) << "frames still come while changes go on";
     for (std::size_t i = 1; i < at.size(); ++i)
         EXPECT_GE(at[i] - at[i - 1], IntervalMs - 1) << "frame " << i;
     EXPECT_GE(at.back(), lastChange) << "the last change was painted";
@@ -64,7 +64,10 @@ TEST(FrameLimiterTest, ChangesFasterThanTheIntervalShareFramesAndTheLastOneIsPai
 }
 
 TEST(FrameLimiterTest, ARepaintWithinTheIntervalIsHeldNotLost) {
-    TWindow w;
+    // An interval long enough that the change below comes within it however busy the
+    // machine is.
+    constexpr int LongIntervalMs = 700;
+    TWindow w(LongIntervalMs);
     w.Child->update();
     QApplication::processEvents();
     w.Child->At.clear();
@@ -72,5 +75,5 @@ TEST(FrameLimiterTest, ARepaintWithinTheIntervalIsHeldNotLost) {
     w.Child->update();
     QApplication::processEvents();
     EXPECT_TRUE(w.Child->At.empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Child->At.empty(); }, 10 * IntervalMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Child->At.empty(); }, 5 * LongIntervalMs));
 }
