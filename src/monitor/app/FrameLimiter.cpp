@@ -29,7 +29,6 @@ bool TFrameLimiter::eventFilter(QObject* watched, QEvent* event) {
     }
     FHeld->stop();
     FSinceFrame.start();
-    ++FFrames;
     return false;
 }
 

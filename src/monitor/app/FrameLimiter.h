@@ -19,8 +19,7 @@ public:
     // Limits the paints of window, a top-level widget, to one every minIntervalMs.
     TFrameLimiter(QWidget* window, int minIntervalMs);
 
-    // Frames painted, and paint requests held back for a later frame.
-    quint64 Frames() const { return FFrames; }
+    // Paint requests held back for a later frame.
     quint64 Deferrals() const { return FDeferrals; }
 
 protected:
@@ -33,6 +32,5 @@ private:
     int FMinIntervalMs;
     QElapsedTimer FSinceFrame;
     QTimer* FHeld;
-    quint64 FFrames = 0;
     quint64 FDeferrals = 0;
 };

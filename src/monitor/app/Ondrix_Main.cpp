@@ -106,7 +106,7 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     publishingNotes->start(1000);
     FDebug = std::make_unique<TfrmDebug>(this);
 
-    FFrames = new TFrameLimiter(this, MinFrameIntervalMs);
+    new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
 
     FFrameSettle = new QTimer(this);
     FFrameSettle->setInterval(SettleIntervalMs);

@@ -18,7 +18,6 @@ class QTableWidget;
 class QTimer;
 class TChartWidget;
 class TfrmDebug;
-class TFrameLimiter;
 class TPanelLabel;
 class TLinkSupervisor;
 class TMonitorAssembly;
@@ -150,7 +149,6 @@ private:
     std::unique_ptr<TfrmDebug> FDebug;
     TPanelLabel* FPanels[5] = {};
     TPanelLabel* FPendingPanel = nullptr;
-    TFrameLimiter* FFrames = nullptr;
     QRect FWantedFrame; // the outer bounds last set from the settings
     QRect FLastFrame;   // the last outer bounds the window really had
     QTimer* FFrameSettle = nullptr;

@@ -98,7 +98,6 @@ bool TPlotScene::SameColumnLook(const TPlotScene& other, int column) const {
 }
 
 bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint offset) const {
-    FChangedColumns = 0;
     if (FInside.isEmpty() || FInside != before.FInside || FGridRow != before.FGridRow ||
         FGrid != before.FGrid || !std::equal(FColours, FColours + 2, before.FColours) ||
         !image.rect().contains(FInside.translated(offset)))
@@ -136,21 +135,17 @@ bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint of
     for (int c = 0; c < FInside.width(); ++c) {
         if (!SameColumnLook(before, c)) {
             write(c, {FInside.top(), FInside.bottom()});
-            ++FChangedColumns;
             continue;
         }
         // A line that moved: where it was shows what lies below it now (the grid, or the
         // other line), where it is shows the line; the other line stays, unless it moved
         // too.
-        bool changed = false;
         for (int i = 0; i < 2; ++i) {
             if (FLines[i][c] == before.FLines[i][c])
                 continue;
             write(c, before.FLines[i][c]);
             write(c, FLines[i][c]);
-            changed = true;
         }
-        FChangedColumns += changed;
     }
     return true;
 }

@@ -39,10 +39,6 @@ public:
     // when the two are not alike enough to compare (another inside, grid rows or colours).
     bool PaintChanges(const TPlotScene& before, QImage& image, QPoint offset) const;
 
-    const QRect& Inside() const { return FInside; }
-    // Pixel columns written by the last PaintChanges.
-    int ChangedColumns() const { return FChangedColumns; }
-
 private:
     int Column(int x) const { return x - FInside.left(); }
     bool SameColumnLook(const TPlotScene& other, int column) const;
@@ -56,5 +52,4 @@ private:
     // Tick mark pixels inside, by column: rows FMarkRows[FMarkStart[c] .. FMarkStart[c+1]).
     std::vector<int> FMarkStart;
     std::vector<int> FMarkRows;
-    mutable int FChangedColumns = 0;
 };
