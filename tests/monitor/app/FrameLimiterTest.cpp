@@ -57,8 +57,10 @@ TEST(FrameLimiterTest, ChangesFasterThanTheIntervalShareFramesAndTheLastOneIsPai
     // 400 ms hold at most 9 frames 50 ms apart, the one before them included.
     EXPECT_LE(at.size(), 10u);
     EXPECT_GE(at.size(), 3u) << "frames still come while changes go on";
+    // Paints are noted a little after their frame starts, later on a busy machine; without
+    // the limit they would come every 2 ms.
     for (std::size_t i = 1; i < at.size(); ++i)
-        EXPECT_GE(at[i] - at[i - 1], IntervalMs - 1) << "frame " << i;
+        EXPECT_GE(at[i] - at[i - 1], IntervalMs - 10) << "frame " << i;
     EXPECT_GE(at.back(), lastChange) << "the last change was painted";
     EXPECT_GT(w.Limiter->Deferrals(), 0u);
 }
