@@ -16,13 +16,20 @@ void DrawStraightLine(QPainter& p, const QLine& line) {
     const QPen& pen = p.pen();
     const bool onePixel = pen.style() == Qt::SolidLine && pen.widthF() <= 1 &&
                           !p.testRenderHint(QPainter::Antialiasing);
-    if (!onePixel || (line.x1() != line.x2() && line.y1() != line.y2())) {
+    if (!onePixel || !IsStraight(line)) {
         p.drawLine(line);
         return;
     }
-    const QRect pixels(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
-                       QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
-    p.fillRect(pixels, pen.color());
+    p.fillRect(StraightLinePixels(line), pen.color());
+}
+
+bool IsStraight(const QLine& line) {
+    return line.x1() == line.x2() || line.y1() == line.y2();
+}
+
+QRect StraightLinePixels(const QLine& line) {
+    return QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                 QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2())));
 }
 
 void DrawFrame(QPainter& p, const QRect& rect) {

@@ -15,6 +15,9 @@ TTextMetrics MetricsOf(const QFont& font);
 // pixels as drawLine with a one-pixel pen, but filled a row at a time, where the raster
 // engine strokes a line pixel by pixel. Any other line is drawn with drawLine.
 void DrawStraightLine(QPainter& p, const QLine& line);
+// The pixels a one-pixel pen covers on an axis-parallel line, end points included.
+bool IsStraight(const QLine& line);
+QRect StraightLinePixels(const QLine& line);
 
 // The outline drawRect gives with a one-pixel pen (right and bottom edges one pixel
 // outside rect), drawn with DrawStraightLine.

@@ -202,10 +202,8 @@ bool TChartWidget::PaintChanges(QPainter& p, const TChartLayout& l, const QRegio
     p.save();
     p.setClipRect(below);
     p.fillRect(below, Qt::white);
-    p.setPen(QPen(Qt::black, 1));
     p.setFont(font());
-    for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
-        DrawAxis(p, *axis, FLabels, font());
+    DrawAxes(p, l);
     p.restore();
 
     FScene = std::move(scene);
@@ -248,8 +246,13 @@ bool TChartWidget::PaintLayout(QPainter& p, const QRect& rect, const TChartLayou
 
     p.setPen(QPen(Qt::black, 1));
     DrawFrame(p, l.Plot);
-    for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
-        DrawAxis(p, *axis, FLabels, font());
+    DrawAxes(p, l);
     p.restore();
     return scene && scene->Build(l, lines, {FSeries1.Color(), FSeries2.Color()}, GridColour);
+}
+
+void TChartWidget::DrawAxes(QPainter& p, const TChartLayout& l) const {
+    p.setPen(QPen(Qt::black, 1));
+    for (const TAxisLayout* axis : {&l.Left, &l.Right, &l.Bottom})
+        DrawAxis(p, *axis, FLabels, font());
 }

@@ -68,6 +68,8 @@ private:
     // inside as drawn (false when it cannot be described).
     bool PaintLayout(QPainter& p, const QRect& rect, const TChartLayout& l,
                      TPlotScene* scene) const;
+    // Marks and labels of the three axes, in black.
+    void DrawAxes(QPainter& p, const TChartLayout& l) const;
     // The pixel columns of the two lines as l places them; empty for a line not drawn.
     void LineSpans(const TChartLayout& l, TSeriesSpans (&lines)[2]) const;
     // Where a new frame may differ from the one on screen, when the layout stays as it was

@@ -1,5 +1,7 @@
 #include "PlotScene.h"
 
+#include "ChartPaint.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,14 +9,12 @@ namespace {
 const QRgb White = 0xffffffff;
 const QRgb Black = 0xff000000;
 
-// The pixels of a one-pixel line from a to b that fall inside, for an axis-parallel line;
-// false for any other.
+// The pixels of an axis-parallel one-pixel line that fall inside; false for any other
+// line.
 bool StraightPixels(const QLine& line, const QRect& inside, QRect& pixels) {
-    if (line.x1() != line.x2() && line.y1() != line.y2())
+    if (!IsStraight(line))
         return false;
-    pixels = QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
-                   QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2()))) &
-             inside;
+    pixels = StraightLinePixels(line) & inside;
     return true;
 }
 

@@ -79,3 +79,15 @@ TEST(FrameLimiterTest, ARepaintWithinTheIntervalIsHeldNotLost) {
     EXPECT_TRUE(w.Child->At.empty());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.Child->At.empty(); }, 5 * LongIntervalMs));
 }
+
+TEST(FrameLimiterTest, AFrameTheWindowSystemAsksForIsNotHeld) {
+    constexpr int LongIntervalMs = 700;
+    TWindow w(LongIntervalMs);
+    w.Child->update();
+    QApplication::processEvents();
+    w.Child->At.clear();
+    // Within the interval the window grows: what it shows anew is painted at once.
+    w.Window.resize(260, 140);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.Child->At.empty());
+}
