@@ -6,6 +6,7 @@
 #include "RecordFileNames.h"
 #include "SourceLines.h"
 #include "TextFile.h"
+#include "TextTrim.h"
 
 #include <algorithm>
 #include <cerrno>
