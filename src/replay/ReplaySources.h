@@ -15,11 +15,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class TSourceKind { Hourly, Playback, Csv };
 
 struct TSourceFile {
+    TSourceFile() = default;
+    TSourceFile(std::string path, TSourceKind kind, int64_t dayMs = 0, std::string refusal = {})
+        : Path(std::move(path)), Kind(kind), DayMs(dayMs), Refusal(std::move(refusal)) {}
+
     std::string Path;
     TSourceKind Kind = TSourceKind::Playback;
     int64_t DayMs = 0; // hourly files: midnight of the file's day
