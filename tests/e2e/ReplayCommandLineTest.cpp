@@ -114,7 +114,8 @@ TEST_F(ReplayCommandLineTest, SourcesThatAreNoFilesToReadAreSkippedCountedAndThe
     const std::string err = Stderr();
     for (const std::string& expected :
          {"Cannot read " + fifo + ": it is a FIFO, not a regular file. (skipped)",
-          "Cannot read /dev/zero: it is a character device, not a regular file. (skipped)",
+          std::string(
+              "Cannot read /dev/zero: it is a character device, not a regular file. (skipped)"),
           "Cannot read " + unreadable + ": ",
           "Cannot read " + endless +
               ": the file holds more than 256 MB, far more than an hour of readings. (skipped)",
