@@ -74,10 +74,10 @@ void TMonitorCore::ApplySettings() {
 void TMonitorCore::StoreWindowBounds(const TWindowBounds& bounds) {
     if (ReadIniString("General", "Remember Window Position", "1") != "1")
         return;
-    WriteIniString("Window", "Top", std::to_string(bounds.Top));
-    WriteIniString("Window", "Left", std::to_string(bounds.Left));
-    WriteIniString("Window", "Width", std::to_string(bounds.Width));
-    WriteIniString("Window", "Height", std::to_string(bounds.Height));
+    WriteIniStrings({{"Window", "Top", std::to_string(bounds.Top)},
+                     {"Window", "Left", std::to_string(bounds.Left)},
+                     {"Window", "Width", std::to_string(bounds.Width)},
+                     {"Window", "Height", std::to_string(bounds.Height)}});
 }
 
 bool TMonitorCore::GoOnlineAtStartup() {
