@@ -114,7 +114,9 @@ void ReplaceTextFile(const std::string& path, std::string_view text) {
     std::string tempPath;
     // Private until it has the old file's mode; a new file gets the umask's.
     const int fd = CreateTempFile(target, exists ? 0600 : 0666, tempPath);
-    if (fd < 0 && exists && (errno == EACCES || errno == EPERM)) {
+    // A folder that takes no new files, or lies on a read-only mount while the file itself
+    // is bound writable (a sandboxed service).
+    if (fd < 0 && exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
         WriteInPlace(target, text, file);
         return;
     }
@@ -142,6 +144,11 @@ void ReplaceTextFile(const std::string& path, std::string_view text) {
         error = temp.Close();
     if (error == 0 && ::rename(tempPath.c_str(), target.c_str()) != 0)
         error = errno;
+    if (error == EBUSY && exists) {
+        // The file is a mount point of its own (a container's bound settings file).
+        WriteInPlace(target, text, file);
+        return;
+    }
     if (error != 0)
         Fail(file, std::strerror(error));
     cleanup.Renamed = true;

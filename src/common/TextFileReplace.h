@@ -13,7 +13,7 @@
 // Where a rename cannot keep the file what it was, the text is written into the file
 // itself instead (fsync'ed, but no longer all-or-nothing): its folder takes no new files
 // (a service's settings under /etc), it has other hard links, which a rename would part
-// from it, or its owner cannot be given to a new file.
+// from it, its owner cannot be given to a new file, or it is a mount point of its own.
 //
 // A read-only file is refused even where its folder would let it be replaced. Throws
 // EFileError naming the file and the system's reason; no temporary file stays behind.
