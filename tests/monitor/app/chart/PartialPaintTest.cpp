@@ -79,9 +79,7 @@ struct TFrames {
     TChartLayout Layout = ::Layout();
     QImage Window = PaintWhole(Layout, Lines(20));
 
-    TFrames() {
-        Partial.NoteWholePaint(Layout, Size, Everything(), Lines(20));
-    }
+    TFrames() { Partial.NoteWholePaint(Layout, Size, Everything(), Lines(20)); }
     // The second frame painted by its changes, as the window's paint event would; the
     // painter set up by prepare.
     bool PaintChanges(const TChartLayout& l, QSize size, const QRegion& region,
