@@ -50,7 +50,7 @@ struct THistories {
     }
     TDateTime Now() const { return Times[0]; }
     int WindowSeconds() const { return static_cast<int>(std::lround(Times.Size() / Rate)); }
-    TChartHistories View() const { return {Times, Freq, Volt}; }
+    TChartHistories View() const { return {Times, {&Freq, &Volt}}; }
 };
 
 TChartAxisSettings Axes() {
@@ -66,15 +66,13 @@ struct TChart : TChartWidget {
         resize(615, 300);
         ConfigureAxes(Axes());
     }
-    void Redraw(const THistories& h) {
-        RedrawChart(h.View(), h.Now(), h.WindowSeconds(), true, 20);
-    }
+    void Redraw(const THistories& h) { RedrawChart(h.View(), h.Now(), h.WindowSeconds(), 20); }
     int LinePixels() const {
         int n = 0;
         for (int y = 0; y < Image.height(); ++y)
             for (int x = 0; x < Image.width(); ++x) {
                 const QColor c = Image.pixelColor(x, y);
-                n += c == Series1().Color() || c == Series2().Color();
+                n += c == Lines()[0].Color() || c == Lines()[1].Color();
             }
         return n;
     }

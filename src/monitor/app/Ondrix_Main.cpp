@@ -16,7 +16,7 @@
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
 #include "TriggerBank.h"
-#include "WindowPlacement.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -28,7 +28,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QSizeGrip>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -42,13 +41,6 @@ namespace {
 
 constexpr int MinWidth = 450;
 constexpr int MinHeight = 500;
-// After bounds are set, how often and how long the frame is checked against them: a
-// window manager frames (and may move) the window some time after it is mapped, later on a
-// busy machine. Once framed where wanted, the window is watched a little longer.
-constexpr int SettleIntervalMs = 50;
-constexpr int SettleTicks = 200;
-constexpr int StableTicks = 10;
-constexpr int MaxFrameCorrections = 3;
 const int DesignPanelWidths[5] = {80, 80, 200, 100, 80};
 // The window shows at most 20 frames a second: at the recorder's fastest pace a reading
 // waits at most this long to be seen, and the window's cost no longer follows the pace.
@@ -108,9 +100,7 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
 
     new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
 
-    FFrameSettle = new QTimer(this);
-    FFrameSettle->setInterval(SettleIntervalMs);
-    connect(FFrameSettle, &QTimer::timeout, this, &TfrmMain::SettleFrame);
+    FFrame = new TWindowFrame(this, QSize(MinWidth, MinHeight)); // the window owns it
 }
 
 TfrmMain::~TfrmMain() {
@@ -317,87 +307,18 @@ void TfrmMain::SetDebugText(const std::string& text) {
 void TfrmMain::RedrawChart() {
     const TMonitorCore& core = FAssembly->Core();
     const TMonitorSettings& s = core.Settings();
-    Chart1->RedrawChart({core.SampleTimeArray(), core.FreqLongArray(), core.VoltLongArray()},
-                        CurrentTime(s.FUseUTC), s.FDisplayWindowSeconds, s.FShowVoltage,
-                        s.FVoltMinAxisSpan);
+    // The chart's lines: the frequency, and the voltage while it is shown.
+    Chart1->RedrawChart({core.SampleTimeArray(),
+                         {&core.FreqLongArray(), s.FShowVoltage ? &core.VoltLongArray() : nullptr}},
+                        CurrentTime(s.FUseUTC), s.FDisplayWindowSeconds, s.FVoltMinAxisSpan);
 }
 
 void TfrmMain::ConfigureChart(const TChartAxisSettings& axes) {
     Chart1->ConfigureAxes(axes);
 }
 
-QMargins TfrmMain::FrameMargins() const {
-    // The window's own figures: QWidget keeps a copy that can miss a frame the window
-    // manager added after the window was mapped.
-    const QWindow* window = windowHandle();
-    return window ? window->frameMargins() : QMargins();
-}
-
-QRect TfrmMain::OuterFrame() const {
-    return geometry().marginsAdded(FrameMargins());
-}
-
-QSize TfrmMain::FrameExtra() const {
-    const QMargins m = FrameMargins();
-    return {m.left() + m.right(), m.top() + m.bottom()};
-}
-
-void TfrmMain::ApplyMinimumSize() {
-    // The minimum is an outer size, Qt's is the client area's.
-    const QSize frameExtra = FrameExtra();
-    const QSize minimum(MinWidth - frameExtra.width(), MinHeight - frameExtra.height());
-    if (minimumSize() != minimum)
-        setMinimumSize(minimum);
-}
-
 void TfrmMain::SetWindowBounds(const TWindowBounds& bounds) {
-    const QRect stored(bounds.Left, bounds.Top, std::max(bounds.Width, MinWidth),
-                       std::max(bounds.Height, MinHeight));
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens())
-        screens << screen->geometry();
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    FWantedFrame = KeepOnScreens(stored, screens, primary ? primary->availableGeometry() : QRect());
-    ApplyWantedFrame();
-    FSettleTicks = 0;
-    FStableTicks = 0;
-    FFrameCorrections = 0;
-    FFrameSettle->start();
-}
-
-void TfrmMain::ApplyWantedFrame() {
-    // Placed by its client area, which is exact whatever the window manager does with a
-    // frame position; before the window is framed the two are the same.
-    ApplyMinimumSize();
-    setGeometry(FWantedFrame.marginsRemoved(FrameMargins()));
-}
-
-void TfrmMain::SettleFrame() {
-    if (++FSettleTicks > SettleTicks || FStableTicks >= StableTicks) {
-        FFrameSettle->stop();
-        return;
-    }
-    if (!isVisible() || isMaximized() || isMinimized())
-        return;
-    if (OuterFrame() == FWantedFrame) {
-        // Without a frame there may yet be a window manager to come.
-        if (!FrameMargins().isNull())
-            ++FStableTicks;
-        return;
-    }
-    FStableTicks = 0;
-    if (FFrameCorrections >= MaxFrameCorrections) {
-        FFrameSettle->stop(); // a window manager that places windows itself has the last word
-        return;
-    }
-    ++FFrameCorrections;
-    ApplyWantedFrame();
-}
-
-void TfrmMain::RememberFrame() {
-    const QRect frame = OuterFrame();
-    if (isVisible() && frame.width() >= MinWidth && frame.height() >= MinHeight)
-        FLastFrame = frame;
+    FFrame->Place(QRect(bounds.Left, bounds.Top, bounds.Width, bounds.Height));
 }
 
 void TfrmMain::SetOnlineMenuCaption(const std::string& caption) {
@@ -405,9 +326,7 @@ void TfrmMain::SetOnlineMenuCaption(const std::string& caption) {
 }
 
 TWindowBounds TfrmMain::OuterBounds() const {
-    QRect frame = OuterFrame();
-    if ((frame.width() < MinWidth || frame.height() < MinHeight) && FLastFrame.isValid())
-        frame = FLastFrame;
+    const QRect frame = FFrame->Stored();
     return {frame.top(), frame.left(), frame.width(), frame.height()};
 }
 
@@ -426,7 +345,7 @@ void TfrmMain::showEvent(QShowEvent* event) {
     if (FShown)
         return;
     FShown = true;
-    ApplyMinimumSize();
+    FFrame->ApplyMinimumSize();
     FormShow();
 }
 
@@ -449,17 +368,18 @@ void TfrmMain::WMInitialPaint() {
 void TfrmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     FormResize();
-    RememberFrame();
+    FFrame->Remember();
 }
 
 void TfrmMain::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
-    RememberFrame();
+    FFrame->Remember();
 }
 
 void TfrmMain::FormResize() {
-    const int W = OuterFrame().width();
-    const int H = OuterFrame().height();
+    const QRect frame = FFrame->Outer();
+    const int W = frame.width();
+    const int H = frame.height();
     const TMainLayout l = MainLayout(W, H, Chart1->y());
     for (QLabel* label : {lblFreqLabel, lblFreq, lblTrigOutLabel, txtDeltaOut, lblVTROCOut,
                           txtVTROCOut, lblVolts, txtVolts})

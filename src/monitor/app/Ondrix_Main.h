@@ -7,7 +7,6 @@
 #include "settings.h"
 
 #include <QMainWindow>
-#include <QRect>
 
 #include <memory>
 
@@ -15,7 +14,6 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QTableWidget;
-class QTimer;
 class TChartWidget;
 class TfrmDebug;
 class TPanelLabel;
@@ -28,6 +26,7 @@ class TQtSoundPlayer;
 class TQtTimerFactory;
 class TQtWaiter;
 class TTriggerBank;
+class TWindowFrame;
 
 class TfrmMain : public QMainWindow, public TMonitorView, public TSettingsHost {
     Q_OBJECT
@@ -131,13 +130,6 @@ private:
     void FormClose();
     void FormResize();
     QLabel* Readout(TReadout readout) const;
-    QMargins FrameMargins() const;
-    QRect OuterFrame() const;
-    QSize FrameExtra() const;
-    void ApplyMinimumSize();
-    void ApplyWantedFrame();
-    void SettleFrame();
-    void RememberFrame();
 
     TMonitorOptions FOptions;
     std::unique_ptr<TQtTimerFactory> FQtTimers; // when no timers were given
@@ -149,12 +141,7 @@ private:
     std::unique_ptr<TfrmDebug> FDebug;
     TPanelLabel* FPanels[5] = {};
     TPanelLabel* FPendingPanel = nullptr;
-    QRect FWantedFrame; // the outer bounds last set from the settings
-    QRect FLastFrame;   // the last outer bounds the window really had
-    QTimer* FFrameSettle = nullptr;
-    int FSettleTicks = 0;
-    int FStableTicks = 0;
-    int FFrameCorrections = 0;
+    TWindowFrame* FFrame = nullptr;
     bool FShown = false;
     bool FPlaying = false;
     bool FEnding = false; // closing or exiting: a running playback stops at its next line

@@ -81,9 +81,9 @@ TEST_F(TfrmMainTest, StartsOfflineWithEmptyGridAndTheTimeLineFilledAfterShowing)
     TfrmMain frm(Options());
     frm.show();
     // The first fill is posted: it runs once the event loop does.
-    EXPECT_EQ(frm.Chart1->Series1().Count(), 0u);
+    EXPECT_EQ(frm.Chart1->Lines()[0].Count(), 0u);
     QApplication::processEvents();
-    EXPECT_EQ(frm.Chart1->Series1().Count(), static_cast<std::size_t>(frm.Core().BufferSize()));
+    EXPECT_EQ(frm.Chart1->Lines()[0].Count(), static_cast<std::size_t>(frm.Core().BufferSize()));
 
     EXPECT_EQ(frm.PanelText(1), "Offline");
     EXPECT_EQ(frm.PanelText(2), "No active triggers");

@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <vector>
 
 class QPainter;
 
@@ -31,6 +32,14 @@ struct TSpan {
     }
 };
 using TSeriesSpans = QVarLengthArray<TSpan, 1024>;
+
+// One line of a chart as drawn: its pixel columns (none for a line not drawn) and colour.
+struct TLineSpans {
+    TSeriesSpans Spans;
+    QColor Color;
+};
+// The lines in the order they are drawn, each over the ones before.
+using TChartLineSpans = std::vector<TLineSpans>;
 
 // The pixel columns line passes through within clip, in the order it visits them.
 TSeriesSpans SeriesSpans(const QPolygonF& line, const QRect& clip);

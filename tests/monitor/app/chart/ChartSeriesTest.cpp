@@ -30,7 +30,8 @@ struct TLine {
         }
     }
     TDateTime Newest() const { return Times[0]; }
-    TChartHistories View() const { return {Times, Freq, Volt}; }
+    // The frequency line only.
+    TChartHistories View() const { return {Times, {&Freq, nullptr}}; }
 };
 
 TAxisRange Window(TDateTime now, int seconds) {
@@ -44,9 +45,10 @@ TEST(ChartSeriesTest, AHistoryLongerThanTheWindowKeepsTheLineToThePlotsWidth) {
     const TLine line(36000, 6);
     const TAxisRange x = Window(line.Newest(), 600);
     TChartColumns columns;
-    columns.Update(line.View(), x.Min, 600, Plot.width(), false);
+    columns.Update(line.View(), x.Min, 600, Plot.width());
     ASSERT_GT(columns.Columns().size(), 5000u);
-    const QPolygonF polyline = SeriesLine(TChartSeries(Qt::blue, columns, false), x, Values, Plot);
+    const QPolygonF polyline =
+        SeriesLine(TChartSeries(Qt::blue, TChartSide::Left, columns, 0), x, Values, Plot);
     // Four points for each pixel column and two on either side, and the ends of the run on
     // the left.
     EXPECT_LE(polyline.size(), 4 * (Plot.width() + 4) + 4);
@@ -65,9 +67,9 @@ TEST(ChartSeriesTest, EveryReadingIsDrawnWithinHalfAPixelOfItsPlaceAndNoExtremeI
     const TLine line(36000, 60);
     TChartColumns columns;
     const TDateTime laid = line.Newest() - 0.3 / SecondsPerDay;
-    columns.Update(line.View(), laid - 600 / SecondsPerDay, 600, Plot.width(), false);
+    columns.Update(line.View(), laid - 600 / SecondsPerDay, 600, Plot.width());
     const TAxisRange x = Window(line.Newest(), 600);
-    const TChartSeries series(Qt::blue, columns, false);
+    const TChartSeries series(Qt::blue, TChartSide::Left, columns, 0);
     const QPolygonF polyline = SeriesLine(series, x, Values, Plot);
 
     // The strokes, by their x: the values each one passes through.
@@ -90,7 +92,8 @@ TEST(ChartSeriesTest, EveryReadingIsDrawnWithinHalfAPixelOfItsPlaceAndNoExtremeI
         }
         previousX = strokeX;
     }
-    for (const TChartColumn& c : columns.Columns()) {
+    for (std::size_t i = 0; i < columns.Columns().size(); ++i) {
+        const TChartColumn& c = columns.Columns()[i];
         const double columnX =
             Plot.left() +
             (c.Index - (x.Min - columns.Grid().Origin) * columns.Grid().Scale() + 0.5);
@@ -98,8 +101,10 @@ TEST(ChartSeriesTest, EveryReadingIsDrawnWithinHalfAPixelOfItsPlaceAndNoExtremeI
             continue;
         const auto stroke = strokes.find(columnX);
         ASSERT_NE(stroke, strokes.end()) << "column " << c.Index;
-        EXPECT_DOUBLE_EQ(stroke->second.first, ValueToPixel(c.Freq.Max, Values, Plot));
-        EXPECT_DOUBLE_EQ(stroke->second.second, ValueToPixel(c.Freq.Min, Values, Plot));
+        EXPECT_DOUBLE_EQ(stroke->second.first,
+                         ValueToPixel(columns.Values(0)[i].Max, Values, Plot));
+        EXPECT_DOUBLE_EQ(stroke->second.second,
+                         ValueToPixel(columns.Values(0)[i].Min, Values, Plot));
     }
     for (std::size_t age = 0; age < line.Times.Size(); ++age) {
         const double t = line.Times[age];
@@ -117,15 +122,18 @@ TEST(ChartSeriesTest, APlotOfAnotherWidthIsDrawnToScale) {
     // A quarter of a second after the newest reading: no reading on a column boundary.
     const TAxisRange x = Window(line.Newest() + 0.25 / SecondsPerDay, 600);
     TChartColumns columns;
-    columns.Update(line.View(), x.Min, 600, 600, false); // one column a second
+    columns.Update(line.View(), x.Min, 600, 600); // one column a second
     const QRect half(QPoint(0, 0), QPoint(299, 99));
-    const QPolygonF polyline = SeriesLine(TChartSeries(Qt::blue, columns, false), x, Values, half);
+    const QPolygonF polyline =
+        SeriesLine(TChartSeries(Qt::blue, TChartSide::Left, columns, 0), x, Values, half);
     ASSERT_EQ(polyline.size(), 4 * 600);
     EXPECT_DOUBLE_EQ(polyline.front().x(), 0.25);
     EXPECT_DOUBLE_EQ(polyline.back().x(), 299.75);
 
     // No readings, or a voltage line while voltage is not shown: nothing to draw.
-    EXPECT_TRUE(SeriesLine(TChartSeries(Qt::red, columns, true), x, Values, half).isEmpty());
+    EXPECT_TRUE(SeriesLine(TChartSeries(Qt::red, TChartSide::Right, columns, 1), x, Values, half)
+                    .isEmpty());
     EXPECT_TRUE(
-        SeriesLine(TChartSeries(Qt::blue, TChartColumns(), false), x, Values, half).isEmpty());
+        SeriesLine(TChartSeries(Qt::blue, TChartSide::Left, TChartColumns(), 0), x, Values, half)
+            .isEmpty());
 }

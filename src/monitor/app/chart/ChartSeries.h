@@ -1,6 +1,6 @@
 #pragma once
-// One line of the chart: its colour, its values in the chart's columns, and the polyline
-// that draws it in a plot.
+// One line of the chart: its colour, the value axis it is drawn against, its values in the
+// chart's columns (its reduced history), and the polyline that draws it in a plot.
 #include "AxisScale.h"
 #include "ChartColumns.h"
 
@@ -10,27 +10,30 @@
 
 #include <cstddef>
 
+// The value axis a line is drawn against.
+enum class TChartSide { Left, Right };
+
 class TChartSeries {
 public:
-    // The frequency line, or the voltage line when volt.
-    TChartSeries(QColor color, const TChartColumns& columns, bool volt)
-        : FColor(color), FColumns(columns), FVolt(volt) {}
+    // The line-th line of columns.
+    TChartSeries(QColor color, TChartSide side, const TChartColumns& columns, std::size_t line)
+        : FColor(color), FSide(side), FColumns(columns), FLine(line) {}
 
     QColor Color() const { return FColor; }
+    TChartSide Side() const { return FSide; }
     const TChartColumns& Columns() const { return FColumns; }
-    // Readings on the line; none on the voltage line while voltage is not shown.
-    std::size_t Count() const { return Active() ? FColumns.Points() : 0; }
-    bool Active() const { return !FVolt || FColumns.WithVolt(); }
-    const TMinMax& Values(const TChartColumn& column) const {
-        return FVolt ? column.Volt : column.Freq;
-    }
+    // Readings on the line; none while the line is not filled.
+    std::size_t Count() const { return FColumns.Filled(FLine) ? FColumns.Points() : 0; }
+    // The line's values in each column, alongside Columns().Columns().
+    const std::deque<TMinMax>& Values() const { return FColumns.Values(FLine); }
     // Lowest and highest value on the line; false when it is empty.
-    bool YRange(double& min, double& max) const { return FColumns.Range(FVolt, min, max); }
+    bool YRange(double& min, double& max) const { return FColumns.Range(FLine, min, max); }
 
 private:
     QColor FColor;
+    TChartSide FSide;
     const TChartColumns& FColumns;
-    bool FVolt;
+    std::size_t FLine;
 };
 
 // The polyline of a series in plot, whose edges show xRange (date-times) and yRange. Each

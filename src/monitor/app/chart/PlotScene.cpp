@@ -20,15 +20,16 @@ bool StraightPixels(const QLine& line, const QRect& inside, QRect& pixels) {
 
 } // namespace
 
-bool TPlotScene::Build(const TChartLayout& layout, const TSeriesSpans (&lines)[2],
-                       const QColor (&colours)[2], QColor gridColour) {
+bool TPlotScene::Build(const TChartLayout& layout, const TChartLineSpans& lines,
+                       QColor gridColour) {
     FInside = layout.Plot.adjusted(1, 1, 0, 0);
     if (FInside.isEmpty())
         return false;
     const int width = FInside.width();
     const int height = FInside.height();
-    for (int i = 0; i < 2; ++i)
-        FColours[i] = colours[i].rgb();
+    FColours.clear();
+    for (const TLineSpans& line : lines)
+        FColours.push_back(line.Color.rgb());
     FGrid = gridColour.rgb();
     FGridRow.assign(height, 0);
     FGridColumn.assign(width, 0);
@@ -73,9 +74,10 @@ bool TPlotScene::Build(const TChartLayout& layout, const TSeriesSpans (&lines)[2
     for (int c = 0; c < width; ++c)
         FMarkStart[c + 1] += FMarkStart[c];
 
-    for (int i = 0; i < 2; ++i) {
+    FLines.resize(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         FLines[i].assign(width, TColumnRun{});
-        for (const TSpan& s : lines[i]) {
+        for (const TSpan& s : lines[i].Spans) {
             const int c = Column(s.X);
             const TColumnRun run{std::max(s.Top, FInside.top()),
                                  std::min(s.Bottom, FInside.bottom())};
@@ -99,14 +101,14 @@ bool TPlotScene::SameColumnLook(const TPlotScene& other, int column) const {
 
 bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint offset) const {
     if (FInside.isEmpty() || FInside != before.FInside || FGridRow != before.FGridRow ||
-        FGrid != before.FGrid || !std::equal(FColours, FColours + 2, before.FColours) ||
+        FGrid != before.FGrid || FColours != before.FColours ||
         !image.rect().contains(FInside.translated(offset)))
         return false;
     const qsizetype stride = image.bytesPerLine();
     // Not bits(): that would copy pixels another image shares, away from the painter.
     uchar* bits = const_cast<uchar*>(image.constBits());
     // Rows of column c as the scene shows them, layer by layer as the full paint draws
-    // them: the background and grid, the frequency line, the voltage line, tick marks.
+    // them: the background and grid, the lines in their order, tick marks.
     const uint8_t* gridRow = FGridRow.data() - FInside.top();
     const auto write = [&](int c, const TColumnRun& rows) {
         if (rows.Top > rows.Bottom)
@@ -123,7 +125,7 @@ bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint of
             for (int y = rows.Top; y <= rows.Bottom; ++y)
                 pixel(y) = gridRow[y] ? FGrid : White;
         }
-        for (int i = 0; i < 2; ++i) {
+        for (std::size_t i = 0; i < FLines.size(); ++i) {
             const int last = std::min(rows.Bottom, FLines[i][c].Bottom);
             for (int y = std::max(rows.Top, FLines[i][c].Top); y <= last; ++y)
                 pixel(y) = FColours[i];
@@ -137,10 +139,10 @@ bool TPlotScene::PaintChanges(const TPlotScene& before, QImage& image, QPoint of
             write(c, {FInside.top(), FInside.bottom()});
             continue;
         }
-        // A line that moved: where it was shows what lies below it now (the grid, or the
-        // other line), where it is shows the line; the other line stays, unless it moved
-        // too.
-        for (int i = 0; i < 2; ++i) {
+        // A line that moved: where it was shows what lies below it now (the grid, or
+        // another line), where it is shows the line; the other lines stay, unless they
+        // moved too.
+        for (std::size_t i = 0; i < FLines.size(); ++i) {
             if (FLines[i][c] == before.FLines[i][c])
                 continue;
             write(c, before.FLines[i][c]);

@@ -1,10 +1,9 @@
 #pragma once
-// The live chart of the main window: frequency (Series1, left axis) and voltage (Series2,
-// right axis) over a date-time bottom axis. Drawn with QPainter from min/max columns one
-// pixel wide that are kept up to date as readings arrive, so neither a redraw nor a paint
-// costs more with a longer history. On screen, while the axes keep their layout, a new
-// reading repaints only the strip of the bottom axis and, inside the plot, the pixels that
-// differ from what the window shows.
+// The live chart of the main window: its lines (the frequency on the left axis, the
+// voltage on the right one) over a date-time bottom axis. Drawn with QPainter from min/max
+// columns one pixel wide that are kept up to date as readings arrive, so neither a redraw
+// nor a paint costs more with a longer history. On screen, a new reading repaints only what
+// changed (see TPartialPaint).
 #include "ChartAxis.h"
 #include "ChartColumns.h"
 #include "ChartLabels.h"
@@ -12,9 +11,11 @@
 #include "ChartSeries.h"
 #include "DateTime.h"
 #include "MonitorPorts.h"
-#include "PlotScene.h"
+#include "PartialPaint.h"
 
 #include <QWidget>
+
+#include <vector>
 
 class QPainter;
 
@@ -23,8 +24,9 @@ class TChartWidget : public QWidget {
 public:
     explicit TChartWidget(QWidget* parent = nullptr);
 
-    const TChartSeries& Series1() const { return FSeries1; }
-    const TChartSeries& Series2() const { return FSeries2; }
+    // The lines in the order they are drawn, each over the ones before: the frequency
+    // (the design's Series1), then the voltage (Series2).
+    const std::vector<TChartSeries>& Lines() const { return FLines; }
     const TChartColumns& Columns() const { return FColumns; }
     const TChartAxis& LeftAxis() const { return FLeftAxis; }
     const TChartAxis& RightAxis() const { return FRightAxis; }
@@ -35,12 +37,13 @@ public:
     // builds the columns afresh.
     void ConfigureAxes(const TChartAxisSettings& axes);
 
-    // Brings both series up to date with the histories (the voltage only when shown); the
-    // bottom axis shows the display window ending at now. Keeps the voltage axis at least
+    // Brings the lines up to date with the histories (one per line, in the order of
+    // Lines(); a line without one stays empty); the bottom axis shows the display window
+    // ending at now. Keeps the right axis, while a line on it has readings, at least
     // voltMinAxisSpan wide. Schedules one repaint, however often it is called before the
     // repaint happens.
     void RedrawChart(const TChartHistories& histories, TDateTime now, int displayWindowSeconds,
-                     bool showVoltage, float voltMinAxisSpan);
+                     float voltMinAxisSpan);
     // Fixes the right axis to voltMinAxisSpan around the middle of its current range; it
     // stays manual until the axes are configured again.
     void ApplyVoltAxisMinSpan(float voltMinAxisSpan);
@@ -50,7 +53,7 @@ public:
     void Paint(QPainter& painter, const QRect& rect) const;
 
     // Paints on screen that changed only what differed from the frame before.
-    uint64_t PartialPaints() const { return FPartialPaints; }
+    uint64_t PartialPaints() const { return FPartial.PartialPaints(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,43 +61,33 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // Lets automatic axes follow the series.
+    TChartAxis& Axis(TChartSide side) { return side == TChartSide::Left ? FLeftAxis : FRightAxis; }
+    // Whether a line on side has readings.
+    bool HasReadings(TChartSide side) const;
+    // Lets automatic axes follow their lines.
     void FollowData();
     TChartLayout Layout(const QRect& rect) const;
     // The layout of the whole widget for the axes as they are now, kept for the paints
     // until the axes, the size or the font change.
     const TChartLayout& CurrentLayout();
-    // Draws the whole chart into rect laid out as l; with scene, also describes the plot's
-    // inside as drawn (false when it cannot be described).
-    bool PaintLayout(QPainter& p, const QRect& rect, const TChartLayout& l,
-                     TPlotScene* scene) const;
+    // Draws the whole chart into rect laid out as l, with lines as l places them.
+    void PaintLayout(QPainter& p, const QRect& rect, const TChartLayout& l,
+                     const TChartLineSpans& lines) const;
     // Marks and labels of the three axes, in black.
     void DrawAxes(QPainter& p, const TChartLayout& l) const;
-    // The pixel columns of the two lines as l places them; empty for a line not drawn.
-    void LineSpans(const TChartLayout& l, TSeriesSpans (&lines)[2]) const;
-    // Where a new frame may differ from the one on screen, when the layout stays as it was
-    // painted: the inside of the plot and the strip below it.
-    static QRegion ChangingArea(const TChartLayout& l, const QSize& size);
-    bool LaidOutAsPainted(const TChartLayout& l) const;
-    // The frame painted on screen by changing only what differs; false when it has to be
-    // painted whole.
-    bool PaintChanges(QPainter& p, const TChartLayout& l, const QRegion& region);
-    // Asks for the paint of a new frame: the changing area or the whole widget.
+    // The pixel columns of the lines as l places them; none for a line whose axis is
+    // hidden, or for all without a time range.
+    TChartLineSpans LineSpans(const TChartLayout& l) const;
+    // Asks for the paint of a new frame.
     void RequestPaint();
 
     TChartColumns FColumns;
-    TChartSeries FSeries1;
-    TChartSeries FSeries2;
+    std::vector<TChartSeries> FLines;
     TChartAxis FLeftAxis;
     TChartAxis FRightAxis;
     TChartAxis FBottomAxis;
     mutable TChartLabels FLabels;
     TChartLayout FLayout;
     bool FLayoutValid = false;
-    // What the window shows of the chart, as last painted there.
-    TPlotScene FScene;
-    TChartLayout FSceneLayout;
-    QSize FSceneSize;
-    bool FSceneValid = false;
-    uint64_t FPartialPaints = 0;
+    TPartialPaint FPartial;
 };

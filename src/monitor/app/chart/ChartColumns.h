@@ -16,13 +16,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
-// The three histories the chart is drawn from, [0] newest; a time of 0 marks an empty
-// entry.
+// The histories the chart is drawn from, [0] newest: the times, where 0 marks an empty
+// entry, and the values of each line in the chart's order of lines. A line without a
+// history is not filled (the voltage while it is not shown).
 struct TChartHistories {
     const THistory<double>& Times;
-    const THistory<float>& Freq;
-    const THistory<float>& Volt;
+    std::vector<const THistory<float>*> Values;
 };
 
 // The values of one line within one column, in the order the line visits them.
@@ -69,30 +70,30 @@ struct TChartColumn {
     int64_t Index = 0;
     uint32_t Count = 0;
     bool Empty = false;
-    TMinMax Freq;
-    TMinMax Volt; // only while voltage is shown
 };
 
 class TChartColumns {
 public:
     // Brings the columns up to date with the histories, for a display window of
-    // windowSeconds starting at start and a plot width pixels wide, voltage included when
-    // withVolt. Rebuilds from the whole history after Invalidate, when windowSeconds, width
-    // or withVolt changed, or when the histories were changed other than by pushing.
-    void Update(const TChartHistories& histories, TDateTime start, int windowSeconds, int width,
-                bool withVolt);
+    // windowSeconds starting at start and a plot width pixels wide. Rebuilds from the whole
+    // history after Invalidate, when windowSeconds, width or the lines filled changed, or
+    // when the histories were changed other than by pushing.
+    void Update(const TChartHistories& histories, TDateTime start, int windowSeconds, int width);
     // The next Update rebuilds.
     void Invalidate() { FValid = false; }
 
     // Oldest first. Every entry of the histories is in exactly one column.
     const std::deque<TChartColumn>& Columns() const { return FColumns; }
+    // The values of a line in each column, alongside Columns() (an empty column's are
+    // meaningless); none for a line not filled.
+    const std::deque<TMinMax>& Values(std::size_t line) const;
+    bool Filled(std::size_t line) const;
     const TColumnGrid& Grid() const { return FGrid; }
-    bool WithVolt() const { return FWithVolt; }
     // Readings with a time, the ones drawn.
     std::size_t Points() const { return FPoints; }
-    // Lowest and highest frequency (or voltage) of all readings drawn; false when there are
-    // none.
-    bool Range(bool volt, double& min, double& max) const;
+    // Lowest and highest value of a line over all readings drawn; false when there are
+    // none or the line is not filled.
+    bool Range(std::size_t line, double& min, double& max) const;
     // How often the columns were built from the whole history.
     uint64_t Rebuilds() const { return FRebuilds; }
 
@@ -103,7 +104,8 @@ private:
     };
 
     void Rebuild(const TChartHistories& histories);
-    void Append(double t, float freq, float volt);
+    // The entry of the given age: into the newest column, or a new one.
+    void Append(const TChartHistories& histories, std::size_t age);
     // Takes the count oldest entries away; true when the oldest column remains with fewer
     // entries than it had.
     bool DropOldest(std::size_t count);
@@ -112,12 +114,17 @@ private:
     void Remember(const TChartHistories& histories);
     static std::size_t CommonSize(const TChartHistories& histories);
 
+    // Whether the histories fill the same lines as at the last update.
+    bool SameLines(const TChartHistories& histories) const;
+
     std::deque<TChartColumn> FColumns;
+    std::vector<std::deque<TMinMax>> FValues; // per line; empty for a line not filled
+    std::vector<bool> FFilled;                // per line
     TColumnGrid FGrid;
-    bool FWithVolt = false;
     bool FValid = false;
     std::size_t FSize = 0; // entries of each history, all in the columns
     std::size_t FPoints = 0;
-    TSeen FSeen[3];
+    TSeen FSeenTimes;
+    std::vector<TSeen> FSeenValues; // per line
     uint64_t FRebuilds = 0;
 };

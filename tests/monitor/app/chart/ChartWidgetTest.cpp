@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "EventCounter.h"
+#include "FrameLimiter.h"
 
 #include <QApplication>
 #include <QImage>
@@ -32,7 +33,10 @@ struct THistories {
         for (std::size_t i = 0; i < filled; ++i)
             Times[i] = Now - i * Period;
     }
-    TChartHistories View() const { return {Times, Freq, Volt}; }
+    // The frequency line, and the voltage line while voltage is shown.
+    TChartHistories View(bool showVoltage) const {
+        return {Times, {&Freq, showVoltage ? &Volt : nullptr}};
+    }
 };
 
 int CountPixels(const QImage& image, QColor colour) {
@@ -80,8 +84,24 @@ struct TChartOnScreen {
             H.Volt[i] = voltMiddle + voltSwing * static_cast<float>(std::cos(i * 0.13));
         }
         Chart->ConfigureAxes(Axes(true, autoFreq));
-        Chart->RedrawChart(H.View(), Now, 50, true, 20);
+        Chart->RedrawChart(H.View(true), Now, 50, 20);
         Window.show();
+    }
+    // The next reading: a swing, with a spike and a dip now and then; the chart redrawn.
+    int Readings = 0;
+    TDateTime Time = Now;
+    void Reading() {
+        const int i = ++Readings;
+        Time += Period;
+        float freq = 60.0f + 0.03f * static_cast<float>(std::sin(i * 0.37));
+        if (i % 23 == 0)
+            freq = 60.065f;
+        if (i % 31 == 0)
+            freq = 59.935f;
+        H.Times.Push(Time);
+        H.Freq.Push(freq);
+        H.Volt.Push(120.0f + 0.4f * static_cast<float>(std::cos(i * 0.11)));
+        Chart->RedrawChart(H.View(true), Time, 50, 20);
     }
     // The chart's pixels in the window.
     QImage OnScreen() const {
@@ -118,16 +138,16 @@ TEST(ChartWidgetTest, RedrawAddsFilledEntriesOldestFirstOverTheDisplayWindow) {
     h.Freq[119] = 59.99f; // oldest filled entry
     TChart chart;
     chart.ConfigureAxes(Axes(true, true));
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
 
-    ASSERT_EQ(chart.Series1().Count(), 120u);
-    ASSERT_EQ(chart.Series2().Count(), 120u);
+    ASSERT_EQ(chart.Lines()[0].Count(), 120u);
+    ASSERT_EQ(chart.Lines()[1].Count(), 120u);
     // The empty entries come first, as one run that is not drawn; then the readings.
     const auto& columns = chart.Columns().Columns();
     ASSERT_TRUE(columns.front().Empty);
     EXPECT_EQ(columns.front().Count, 180u);
-    EXPECT_FLOAT_EQ(columns[1].Freq.First, 59.99f);
-    EXPECT_FLOAT_EQ(columns.back().Freq.Last, 60.01f);
+    EXPECT_FLOAT_EQ(chart.Lines()[0].Values()[1].First, 59.99f);
+    EXPECT_FLOAT_EQ(chart.Lines()[0].Values().back().Last, 60.01f);
     EXPECT_EQ(columns.back().Index, chart.Columns().Grid().ColumnOf(Now));
     for (std::size_t i = 2; i < columns.size(); ++i)
         EXPECT_LT(columns[i - 1].Index, columns[i].Index);
@@ -143,9 +163,9 @@ TEST(ChartWidgetTest, WithoutVoltageTheSecondSeriesStaysEmptyAndNothingRedIsDraw
     THistories h(300, 300, 60.0f, 120.0f);
     TChart chart;
     chart.ConfigureAxes(Axes(false, false));
-    chart.RedrawChart(h.View(), Now, 50, false, 20);
-    EXPECT_EQ(chart.Series1().Count(), 300u);
-    EXPECT_EQ(chart.Series2().Count(), 0u);
+    chart.RedrawChart(h.View(false), Now, 50, 20);
+    EXPECT_EQ(chart.Lines()[0].Count(), 300u);
+    EXPECT_EQ(chart.Lines()[1].Count(), 0u);
     const QImage image = Render(chart);
     EXPECT_GT(CountPixels(image, QColor(68, 102, 163)), 300);
     EXPECT_EQ(CountPixels(image, Qt::red), 0);
@@ -157,7 +177,7 @@ TEST(ChartWidgetTest, BothLinesAreDrawnInTheirColours) {
         h.Volt[i] = 110.0f + (i % 20); // a voltage with some spread
     TChart chart;
     chart.ConfigureAxes(Axes(true, false));
-    chart.RedrawChart(h.View(), Now, 50, true, 5);
+    chart.RedrawChart(h.View(true), Now, 50, 5);
     const QImage image = Render(chart);
     EXPECT_GT(CountPixels(image, QColor(68, 102, 163)), 300);
     EXPECT_GT(CountPixels(image, Qt::red), 300);
@@ -169,19 +189,19 @@ TEST(ChartWidgetTest, NarrowVoltageRangeIsWidenedToTheMinimumSpanAndStaysManual)
     h.Volt[1] = 118.0f;
     TChart chart;
     chart.ConfigureAxes(Axes(true, false));
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
     EXPECT_FALSE(chart.RightAxis().Automatic());
     EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 110);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 130);
 
     // Later data far outside no longer moves the axis ...
     h.Volt.Fill(200.0f);
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 110);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 130);
     // ... until the settings are applied again.
     chart.ConfigureAxes(Axes(true, false));
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 190);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 210);
 }
@@ -192,7 +212,7 @@ TEST(ChartWidgetTest, WideVoltageRangeStaysAutomatic) {
     h.Volt[5] = 125.0f;
     TChart chart;
     chart.ConfigureAxes(Axes(true, false));
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
     EXPECT_TRUE(chart.RightAxis().Automatic());
     EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 100);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 125);
@@ -202,12 +222,12 @@ TEST(ChartWidgetTest, EmptyHistoryLeavesTheVoltageAxisAutomatic) {
     THistories h(300, 0, 60.0f, 0.0f); // every time 0: nothing to plot
     TChart chart;
     chart.ConfigureAxes(Axes(true, false));
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
-    EXPECT_EQ(chart.Series1().Count(), 0u);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
+    EXPECT_EQ(chart.Lines()[0].Count(), 0u);
     EXPECT_TRUE(chart.RightAxis().Automatic());
     // The first real voltages still get their own axis.
     THistories later(300, 300, 60.0f, 121.0f);
-    chart.RedrawChart(later.View(), Now, 50, true, 20);
+    chart.RedrawChart(later.View(true), Now, 50, 20);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Minimum(), 111);
     EXPECT_DOUBLE_EQ(chart.RightAxis().Maximum(), 131);
 }
@@ -217,8 +237,8 @@ TEST(ChartWidgetTest, LineLeavesThePlotOnceOlderThanTheDisplayWindow) {
     TChart chart;
     chart.ConfigureAxes(Axes(false, false));
     // Offline: the clock moves on, the newest entry is now 60 s old.
-    chart.RedrawChart(h.View(), Now + 60 / SecondsPerDay, 50, false, 20);
-    EXPECT_EQ(chart.Series1().Count(), 300u);
+    chart.RedrawChart(h.View(false), Now + 60 / SecondsPerDay, 50, 20);
+    EXPECT_EQ(chart.Lines()[0].Count(), 300u);
     EXPECT_EQ(CountPixels(Render(chart), QColor(68, 102, 163)), 0);
 }
 
@@ -226,7 +246,7 @@ TEST(ChartWidgetTest, RedrawsBeforeAPaintArePaintedOnce) {
     THistories h(300, 300, 60.0f, 120.0f);
     TChart chart;
     chart.ConfigureAxes(Axes(true, false));
-    chart.RedrawChart(h.View(), Now, 50, true, 20);
+    chart.RedrawChart(h.View(true), Now, 50, 20);
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
     QApplication::processEvents();
@@ -238,7 +258,7 @@ TEST(ChartWidgetTest, RedrawsBeforeAPaintArePaintedOnce) {
         h.Times.Push(Now + i * Period);
         h.Freq.Push(60.01f);
         h.Volt.Push(121.0f);
-        chart.RedrawChart(h.View(), Now + i * Period, 50, true, 20);
+        chart.RedrawChart(h.View(true), Now + i * Period, 50, 20);
     }
     QApplication::processEvents();
     EXPECT_EQ(paints.Count, 1);
@@ -249,7 +269,7 @@ TEST(ChartWidgetTest, APaintShowsTheNewestReadingAndAnotherSizeIsLaidOutForItsel
     THistories h(300, 300, 60.0f, 120.0f);
     TChart chart;
     chart.ConfigureAxes(Axes(false, false)); // 59.93 .. 60.07 Hz
-    chart.RedrawChart(h.View(), Now, 50, false, 20);
+    chart.RedrawChart(h.View(false), Now, 50, 20);
     const QImage before = Render(chart);
     EXPECT_EQ(Render(chart), before);
     const QImage topHalf = before.copy(0, 0, before.width(), before.height() / 3);
@@ -258,7 +278,7 @@ TEST(ChartWidgetTest, APaintShowsTheNewestReadingAndAnotherSizeIsLaidOutForItsel
     h.Times.Push(Now + Period);
     h.Freq.Push(60.06f);
     h.Volt.Push(120.0f);
-    chart.RedrawChart(h.View(), Now + Period, 50, false, 20);
+    chart.RedrawChart(h.View(false), Now + Period, 50, 20);
     const QImage after = Render(chart);
     EXPECT_GT(
         CountPixels(after.copy(0, 0, after.width(), after.height() / 3), QColor(68, 102, 163)), 0)
@@ -318,7 +338,7 @@ TEST(ChartWidgetTest, FramesPaintedByTheirChangesLookExactlyAsAWholePaint) {
             chart->resize(520, 260);
         if (i == 300)
             chart->ConfigureAxes(Axes(true, true));
-        chart->RedrawChart(h.View(), now, 50, true, 20);
+        chart->RedrawChart(h.View(true), now, 50, 20);
         QApplication::processEvents();
         if (i % 7 == 0 || i % 97 == 0 || i % 89 == 0 || (i >= 150 && i <= 151) ||
             (i >= 200 && i <= 202) || (i >= 250 && i <= 252) || (i >= 300 && i <= 302)) {
@@ -326,4 +346,45 @@ TEST(ChartWidgetTest, FramesPaintedByTheirChangesLookExactlyAsAWholePaint) {
         }
     }
     EXPECT_GT(chart->PartialPaints(), 200u) << "most frames changed only what differed";
+}
+
+TEST(ChartWidgetTest, FramesOfSeveralReadingsPaintedByTheirChangesLookExactlyAsAWholePaint) {
+    TChartOnScreen c(0.03f, 120.0f, 0.4f, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.Window));
+    QApplication::processEvents();
+    ASSERT_EQ(c.OnScreen(), Render(*c.Chart));
+    // One to nine readings between two paints, as a busy event loop or "Plot Every" brings
+    // them: the lines and the grid move by several pixels in one frame.
+    for (int frame = 1; frame <= 60; ++frame) {
+        for (int n = 0; n < 1 + frame % 9; ++n)
+            c.Reading();
+        QApplication::processEvents();
+        ASSERT_EQ(c.OnScreen(), Render(*c.Chart)) << "frame " << frame;
+    }
+    EXPECT_GT(c.Chart->PartialPaints(), 50u) << "most frames changed only what differed";
+}
+
+TEST(ChartWidgetTest, AHeldFramePaintedByItsChangesLooksExactlyAsAWholePaint) {
+    TChartOnScreen c(0.03f, 120.0f, 0.4f, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&c.Window));
+    QApplication::processEvents();
+    // An interval long enough that most readings below come within it however busy the
+    // machine is.
+    constexpr int IntervalMs = 300;
+    auto* limiter = new TFrameLimiter(&c.Window, IntervalMs);
+    const uint64_t partial = c.Chart->PartialPaints();
+    for (int frame = 1; frame <= 4; ++frame) {
+        // Readings arrive while a frame is held: the window goes on showing the one before
+        // until the interval ends, then paints them all in one frame. A frame painted
+        // wrong stays wrong: nothing asks for another one.
+        for (int n = 0; n < 3 * frame; ++n) {
+            c.Reading();
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return c.OnScreen() == Render(*c.Chart); }, 20 * IntervalMs))
+            << "frame " << frame;
+    }
+    EXPECT_GT(limiter->Deferrals(), 0u) << "frames were held";
+    EXPECT_GE(c.Chart->PartialPaints(), partial + 4) << "the held frames changed what differed";
 }

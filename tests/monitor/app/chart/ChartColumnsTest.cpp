@@ -28,7 +28,10 @@ struct THistories {
         Freq.Push(f);
         Volt.Push(v);
     }
-    TChartHistories View() const { return {Times, Freq, Volt}; }
+    // The frequency line, and the voltage line when withVolt.
+    TChartHistories View(bool withVolt = true) const {
+        return {Times, {&Freq, withVolt ? &Volt : nullptr}};
+    }
 };
 
 // A grid reading: 60 a second, a slow swing with noise, and now and then a one-reading
@@ -105,9 +108,9 @@ void ExpectAsFullDecimation(const TChartColumns& columns, const THistories& h) {
             continue;
         points += e.Count;
         EXPECT_EQ(a.Index, e.Index);
-        ExpectSameValues(a.Freq, e.Freq);
-        if (columns.WithVolt())
-            ExpectSameValues(a.Volt, e.Volt);
+        ExpectSameValues(columns.Values(0)[i], e.Freq);
+        if (columns.Filled(1))
+            ExpectSameValues(columns.Values(1)[i], e.Volt);
     }
     EXPECT_EQ(columns.Points(), points);
 }
@@ -119,8 +122,8 @@ struct TView {
 };
 
 void Update(TChartColumns& columns, const THistories& h, const TFeed& feed, const TView& v) {
-    columns.Update(h.View(), feed.Now() - v.WindowSeconds / SecondsPerDay, v.WindowSeconds, v.Width,
-                   v.WithVolt);
+    columns.Update(h.View(v.WithVolt), feed.Now() - v.WindowSeconds / SecondsPerDay,
+                   v.WindowSeconds, v.Width);
 }
 
 } // namespace
@@ -194,7 +197,9 @@ TEST(ChartColumnsTest, WidthWindowAndVoltageChangesRebuildAndAgreeAfterwards) {
         EXPECT_EQ(columns.Rebuilds(), ++rebuilds);
         EXPECT_EQ(columns.Grid().Width, view.Width);
         EXPECT_EQ(columns.Grid().WindowSeconds, view.WindowSeconds);
-        EXPECT_EQ(columns.WithVolt(), view.WithVolt);
+        EXPECT_TRUE(columns.Filled(0));
+        EXPECT_EQ(columns.Filled(1), view.WithVolt);
+        EXPECT_EQ(columns.Values(1).size(), view.WithVolt ? columns.Columns().size() : 0u);
         ExpectAsFullDecimation(columns, h);
         for (int i = 0; i < 5000; ++i) {
             feed.Next(h);
@@ -280,29 +285,29 @@ TEST(ChartColumnsTest, ManyReadingsPerColumnKeepTheirExtremesInOrder) {
         h.Push(Start + (0.1 + i * 0.25) / SecondsPerDay, ys[i], 100 + ys[i]);
     TChartColumns columns;
     // Two columns over 2 s: four readings each.
-    columns.Update(h.View(), Start, 2, 2, true);
+    columns.Update(h.View(), Start, 2, 2);
     const auto& cols = columns.Columns();
     ASSERT_EQ(cols.size(), 2u);
     EXPECT_EQ(cols[0].Index, 0);
     EXPECT_EQ(cols[0].Count, 4u);
-    EXPECT_EQ(cols[0].Freq.First, 5);
-    EXPECT_EQ(cols[0].Freq.Min, 1);
-    EXPECT_EQ(cols[0].Freq.Max, 9);
-    EXPECT_EQ(cols[0].Freq.Last, 4);
-    EXPECT_TRUE(cols[0].Freq.MinFirst);
+    EXPECT_EQ(columns.Values(0)[0].First, 5);
+    EXPECT_EQ(columns.Values(0)[0].Min, 1);
+    EXPECT_EQ(columns.Values(0)[0].Max, 9);
+    EXPECT_EQ(columns.Values(0)[0].Last, 4);
+    EXPECT_TRUE(columns.Values(0)[0].MinFirst);
     EXPECT_EQ(cols[1].Index, 1);
-    EXPECT_EQ(cols[1].Freq.Min, 0);
-    EXPECT_EQ(cols[1].Freq.Max, 8);
-    EXPECT_EQ(cols[1].Freq.Last, 2);
-    EXPECT_FALSE(cols[1].Freq.MinFirst);
-    EXPECT_EQ(cols[1].Volt.Min, 100);
-    EXPECT_EQ(cols[1].Volt.Max, 108);
+    EXPECT_EQ(columns.Values(0)[1].Min, 0);
+    EXPECT_EQ(columns.Values(0)[1].Max, 8);
+    EXPECT_EQ(columns.Values(0)[1].Last, 2);
+    EXPECT_FALSE(columns.Values(0)[1].MinFirst);
+    EXPECT_EQ(columns.Values(1)[1].Min, 100);
+    EXPECT_EQ(columns.Values(1)[1].Max, 108);
 
     double min, max;
-    ASSERT_TRUE(columns.Range(false, min, max));
+    ASSERT_TRUE(columns.Range(0, min, max));
     EXPECT_EQ(min, 0);
     EXPECT_EQ(max, 9);
-    ASSERT_TRUE(columns.Range(true, min, max));
+    ASSERT_TRUE(columns.Range(1, min, max));
     EXPECT_EQ(min, 100);
     EXPECT_EQ(max, 109);
 }
@@ -313,7 +318,7 @@ TEST(ChartColumnsTest, SparseReadingsKeepTheirOwnColumnsAndEmptyOnesAreNotCounte
     h.Push(Start + 0.505 / SecondsPerDay, 2, 0);
     h.Push(Start + 0.995 / SecondsPerDay, 3, 0);
     TChartColumns columns;
-    columns.Update(h.View(), Start, 1, 100, false);
+    columns.Update(h.View(false), Start, 1, 100);
     const auto& cols = columns.Columns();
     ASSERT_EQ(cols.size(), 4u);
     EXPECT_TRUE(cols[0].Empty);
@@ -323,13 +328,13 @@ TEST(ChartColumnsTest, SparseReadingsKeepTheirOwnColumnsAndEmptyOnesAreNotCounte
     EXPECT_EQ(cols[3].Index, 99);
     EXPECT_EQ(columns.Points(), 3u);
     double min, max;
-    EXPECT_FALSE(columns.Range(true, min, max)) << "voltage is not shown";
+    EXPECT_FALSE(columns.Range(1, min, max)) << "voltage is not shown";
 
     THistories none(5);
     TChartColumns empty;
-    empty.Update(none.View(), Start, 1, 100, true);
+    empty.Update(none.View(), Start, 1, 100);
     EXPECT_EQ(empty.Points(), 0u);
-    EXPECT_FALSE(empty.Range(false, min, max));
+    EXPECT_FALSE(empty.Range(0, min, max));
 }
 
 TEST(ChartColumnsTest, ColumnOfCountsWholeColumnsFromTheOrigin) {

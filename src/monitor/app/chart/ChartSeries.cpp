@@ -23,9 +23,11 @@ QPolygonF SeriesLine(const TChartSeries& series, const TAxisRange& xRange, const
     };
     enum TSide { Before, Inside, After };
     TSide previous = Inside;
-    const TChartColumn* runLast = nullptr; // the newest column of a run outside, not added yet
+    const TMinMax* runLast = nullptr; // the newest column of a run outside, not added yet
     double runLastX = 0;
-    for (const TChartColumn& c : columns.Columns()) {
+    const std::deque<TMinMax>& values = series.Values();
+    for (std::size_t i = 0; i < columns.Columns().size(); ++i) {
+        const TChartColumn& c = columns.Columns()[i];
         if (c.Empty)
             continue;
         const double x =
@@ -33,10 +35,10 @@ QPolygonF SeriesLine(const TChartSeries& series, const TAxisRange& xRange, const
         // A margin of two pixels: a stroke that may reach into the plot is drawn whole.
         const TSide side = x < plot.left() - 2 ? Before : x > plot.right() + 2 ? After : Inside;
         if (side != previous && runLast) {
-            addEnds(runLastX, series.Values(*runLast));
+            addEnds(runLastX, *runLast);
             runLast = nullptr;
         }
-        const TMinMax& v = series.Values(c);
+        const TMinMax& v = values[i];
         if (side == Inside) {
             line << QPointF(x, y(v.First));
             if (v.MinFirst)
@@ -47,7 +49,7 @@ QPolygonF SeriesLine(const TChartSeries& series, const TAxisRange& xRange, const
         } else if (side != previous) {
             addEnds(x, v);
         } else {
-            runLast = &c;
+            runLast = &v;
             runLastX = x;
         }
         previous = side;
