@@ -107,15 +107,9 @@ int THeadlessRunner::RunLive() {
     QTimer reconnect;
     QObject::connect(&reconnect, &QTimer::timeout, [&monitor] { monitor.RetryClosedLink(); });
     reconnect.start(ReconnectIntervalMs);
-    // The publisher's thread never writes the log; its lines are written here.
-    QTimer publishingNotes;
-    QObject::connect(&publishingNotes, &QTimer::timeout,
-                     [&ports] { ports.Publishing.WriteNotes(); });
-    publishingNotes.start(1000);
     if (!StopRequested())
         QCoreApplication::exec();
-    monitor.Link().CloseForExit();
-    monitor.StopPublishing();
+    monitor.CloseForExit();
     return 0;
 }
 
@@ -145,6 +139,6 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
         std::cerr << "ondrix: " << e.what() << std::endl;
         status = 1;
     }
-    monitor.StopPublishing();
+    monitor.CloseForExit();
     return status;
 }

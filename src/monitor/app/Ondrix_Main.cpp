@@ -100,10 +100,6 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FPublishing = std::make_unique<TMqttPublishing>(*this, false);
     FAssembly = std::make_unique<TMonitorAssembly>(
         TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get()});
-    // The publisher's thread never writes the log; its lines are written here.
-    auto* publishingNotes = new QTimer(this);
-    connect(publishingNotes, &QTimer::timeout, this, [this] { FPublishing->WriteNotes(); });
-    publishingNotes->start(1000);
     FDebug = std::make_unique<TfrmDebug>(this);
 
     new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
@@ -480,8 +476,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormClose() {
     FEnding = true;
-    FAssembly->Link().CloseForExit();
-    FAssembly->StopPublishing();
+    FAssembly->CloseForExit();
     try {
         FAssembly->Core().StoreWindowBounds(OuterBounds());
     } catch (const std::exception& e) {

@@ -2,6 +2,10 @@
 
 #include "Playback.h"
 
+namespace {
+constexpr int PublishingNotesMs = 1000;
+}
+
 TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
     : FPort(ports.Port), FWaiter(ports.Waiter), FPublishing(ports.Publishing),
       FCore(ports.View, ports.Timers),
@@ -12,6 +16,11 @@ TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
     FTriggers.RecordWriter().SetPendingWrites(&FCore.PendingWrites());
     FPort.SetPacketSink([this](const std::string& packet) { FCore.ProcessPacket(packet); });
     FPort.SetErrorSink([this](const std::string& reason) { FLink.PortClosedOnError(reason); });
+    if (FPublishing) {
+        FTmrPublishingNotes =
+            ports.Timers.CreateTimer(PublishingNotesMs, [this] { FPublishing->WriteNotes(); });
+        FTmrPublishingNotes->SetEnabled(true);
+    }
 }
 
 TMonitorAssembly::~TMonitorAssembly() {
@@ -37,6 +46,11 @@ void TMonitorAssembly::ApplySettings() {
         AttachFeed(nullptr);
         AttachFeed(FPublishing->Apply(FCore.Settings().FLogFile));
     }
+}
+
+void TMonitorAssembly::CloseForExit() {
+    FLink.CloseForExit();
+    StopPublishing();
 }
 
 void TMonitorAssembly::StopPublishing() {

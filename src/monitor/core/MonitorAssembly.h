@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 // What the program provides; every port must outlive the assembly.
@@ -44,8 +45,11 @@ public:
     // "Com port" device. Trigger states, timers, counters, the online state and an open
     // port stay as they are. Publishing restarts when its settings changed.
     void ApplySettings();
-    // A clean end (window closed, SIGTERM, end of a headless playback): publishing sends
-    // what waits, for a short while at most, and says goodbye. Call after the last packet.
+    // A clean end (window closed, SIGTERM, end of a headless playback), after the last
+    // packet: the port closes when the link counts as online, and publishing sends what
+    // waits, for a short while at most, and says goodbye.
+    void CloseForExit();
+    // Publishing alone stops; readings are still recorded.
     void StopPublishing();
 
     // Plays a file of frequencies through the pipeline at the recorder's pace, waiting
@@ -76,4 +80,6 @@ private:
     TMonitorCore FCore;
     TTriggerBank FTriggers;
     TLinkSupervisor FLink;
+    // Once a second the publishing service's notes go to the log (when there is a service).
+    std::unique_ptr<TTimer> FTmrPublishingNotes;
 };

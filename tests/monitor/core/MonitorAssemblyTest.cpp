@@ -161,6 +161,7 @@ public:
         return On ? &Feed : nullptr;
     }
     void Stop() override { ++Stops; }
+    void WriteNotes() override { ++Notes; }
     void Publish(TPublishMessage&& message) override { Messages.push_back(std::move(message)); }
     int Count(TPublishKind kind) const {
         return static_cast<int>(std::count_if(Messages.begin(), Messages.end(),
@@ -168,7 +169,7 @@ public:
     }
 
     bool On = true;
-    int Starts = 0, Applies = 0, Stops = 0;
+    int Starts = 0, Applies = 0, Stops = 0, Notes = 0;
     TPublishFeed Feed{*this, 1};
     std::vector<TPublishMessage> Messages;
 };
@@ -219,4 +220,18 @@ TEST_F(MonitorAssemblyPublishingTest, ApplySettingsHandsOverWhatTheServiceNowSay
     FMonitor->ApplySettings();
     Receive(60.0f, 3);
     EXPECT_EQ(FPublishing.Count(TPublishKind::Reading), 3);
+}
+
+TEST_F(MonitorAssemblyPublishingTest, NotesAreWrittenOnceASecondAndTheEndClosesPortAndPublishing) {
+    FMonitor->StartUp();
+    for (int i = 0; i < 3; ++i) {
+        FClock.AdvanceMs(1000);
+        FTimers.Poll();
+    }
+    EXPECT_EQ(FPublishing.Notes, 3);
+    FMonitor->Link().mnuControlStartClick();
+    ASSERT_TRUE(FPort.IsOpenNow);
+    FMonitor->CloseForExit();
+    EXPECT_FALSE(FPort.IsOpenNow);
+    EXPECT_EQ(FPublishing.Stops, 1);
 }
