@@ -11,7 +11,7 @@ namespace {
 const std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw EFileError(what + " " + path + ": " + std::strerror(error));
+    throw EFileError(what + " " + path + ": " + std::strerror(error), error);
 }
 
 // Closes the descriptor however the append ends.
@@ -59,6 +59,10 @@ std::string_view LineBreakNeeded(int fd, off_t size) {
 }
 
 } // namespace
+
+bool EFileError::NoRoom() const {
+    return FError == ENOSPC || FError == EDQUOT || FError == EFBIG;
+}
 
 void AppendLine(const std::string& path, const std::string& text, bool withBom) {
     std::string line;
