@@ -1,6 +1,7 @@
 #include "HeadlessRunner.h"
 
 #include "IniFunctions.h"
+#include "LossesAtExit.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
 #include "QtSerialPort.h"
@@ -109,8 +110,8 @@ int THeadlessRunner::RunLive() {
     reconnect.start(ReconnectIntervalMs);
     if (!StopRequested())
         QCoreApplication::exec();
-    monitor.CloseForExit();
-    return 0;
+    reconnect.stop(); // the last writes wait with the event loop: the port stays closed
+    return ReportLossesAtExit(monitor.CloseForExit());
 }
 
 int THeadlessRunner::RunPlayback() {
@@ -139,6 +140,7 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
         std::cerr << "ondrix: " << e.what() << std::endl;
         status = 1;
     }
-    monitor.CloseForExit();
-    return status;
+    waiter.SetStopCheck({}); // the last writes get their time after a stop as well
+    const int lossStatus = ReportLossesAtExit(monitor.CloseForExit());
+    return status != 0 ? status : lossStatus;
 }

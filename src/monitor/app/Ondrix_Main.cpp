@@ -7,6 +7,7 @@
 #include "FrameLimiter.h"
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
+#include "LossesAtExit.h"
 #include "MainLayout.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
@@ -476,7 +477,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormClose() {
     FEnding = true;
-    FAssembly->CloseForExit();
+    FExitStatus = ReportLossesAtExit(FAssembly->CloseForExit());
     try {
         FAssembly->Core().StoreWindowBounds(OuterBounds());
     } catch (const std::exception& e) {
@@ -505,7 +506,8 @@ void TfrmMain::ApplySettings() {
 
 void TfrmMain::mnuFileExitClick() {
     FEnding = true;
-    QCoreApplication::exit(0);
+    FExitStatus = ReportLossesAtExit(FAssembly->WriteWaitingLines());
+    QCoreApplication::exit(FExitStatus);
 }
 
 void TfrmMain::mnuControlStartClick() {

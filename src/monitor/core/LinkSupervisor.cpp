@@ -156,6 +156,10 @@ void TLinkSupervisor::tmrClockTimer() {
 }
 
 void TLinkSupervisor::CloseForExit() {
+    // The last writes may still let timers run while they wait.
+    FCore.WatchDogTimer().SetEnabled(false);
+    FCore.OnlineTimer().SetEnabled(false);
+    StopReconnecting();
     if (FOndrixOnline)
         FPort.Close();
 }

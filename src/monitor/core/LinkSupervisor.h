@@ -55,7 +55,8 @@ public:
     void tmrReconnectTimer();
     bool Reconnecting() const { return FTmrReconnect->Enabled(); }
 
-    // Window closing: closes the port when the link counts as online.
+    // Window closing: closes the port when the link counts as online. From then on neither
+    // the watchdog, the no-data timer nor the reopening attempts touch the port.
     void CloseForExit();
 
     bool Online() const { return FOndrixOnline; }

@@ -1,6 +1,7 @@
 #include "MonitorAssembly.h"
 
 #include "Playback.h"
+#include "WriteLog.h"
 
 namespace {
 constexpr int PublishingNotesMs = 1000;
@@ -48,9 +49,24 @@ void TMonitorAssembly::ApplySettings() {
     }
 }
 
-void TMonitorAssembly::CloseForExit() {
+std::vector<std::string> TMonitorAssembly::CloseForExit() {
     FLink.CloseForExit();
     StopPublishing();
+    return WriteWaitingLines();
+}
+
+std::vector<std::string> TMonitorAssembly::WriteWaitingLines() {
+    // A port left open ("Offline - no data") must not add readings that can only be lost.
+    FPort.SetPacketSink({});
+    TPendingWrites& pending = FCore.PendingWrites();
+    if (pending.WriteBeforeExit(FinalWritesMs,
+                                [this](unsigned ms) { FWaiter.WaitWithMessages(ms); }))
+        return {};
+    const TMonitorSettings& s = FCore.Settings();
+    const std::vector<std::string> report = pending.LossReport(s.FDataDirectory, s.FUseUTC);
+    for (const std::string& line : report)
+        WriteLogLine(s.FLogFile, line);
+    return report;
 }
 
 void TMonitorAssembly::StopPublishing() {

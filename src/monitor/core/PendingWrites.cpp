@@ -1,6 +1,8 @@
 #include "PendingWrites.h"
 
 #include "Clock.h"
+#include "DateTimeFormat.h"
+#include "FormatSettings.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -86,7 +88,10 @@ void TPendingWrites::Retry() {
 bool TPendingWrites::WriteBeforeExit(int64_t withinMs,
                                      const std::function<void(unsigned ms)>& pause) {
     const int64_t start = Clock().TickMs();
-    for (;;) {
+    // Counted as well: a pause that returns early (a stop already requested) or a clock
+    // that does not move must not keep the program from ending.
+    const int64_t mostPauses = withinMs / ExitRetryMs;
+    for (int64_t pauses = 0;; ++pauses) {
         if (FWaiting == 0)
             return true;
         FLastTryMs = Clock().TickMs();
@@ -97,7 +102,7 @@ bool TPendingWrites::WriteBeforeExit(int64_t withinMs,
         if (done)
             return true;
         const int64_t left = start + withinMs - Clock().TickMs();
-        if (left <= 0)
+        if (left <= 0 || pauses >= mostPauses)
             return false;
         pause(static_cast<unsigned>(std::min<int64_t>(left, ExitRetryMs)));
     }
@@ -116,6 +121,26 @@ TPendingWrites::TWaitingLines TPendingWrites::WaitingLines() const {
         waiting.Readings += run.Lines;
     }
     return waiting;
+}
+
+std::vector<std::string> TPendingWrites::LossReport(const std::string& folder, bool useUTC) const {
+    const TWaitingLines waiting = WaitingLines();
+    const std::string where = folder.empty() ? "the working folder" : folder;
+    const auto time = [useUTC](TDateTime t) {
+        return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", t, MachineFormat()) +
+               (useUTC ? " UTC" : "");
+    };
+    std::vector<std::string> report;
+    if (waiting.Readings > 0)
+        report.push_back(std::to_string(waiting.Readings) +
+                         (waiting.Readings == 1 ? " reading from " : " readings from ") +
+                         time(waiting.FirstReading) + " to " + time(waiting.LastReading) +
+                         " could not be written to " + where + " and are lost");
+    if (waiting.OtherLines > 0)
+        report.push_back(std::to_string(waiting.OtherLines) +
+                         (waiting.OtherLines == 1 ? " trigger record" : " trigger records") +
+                         " could not be written to " + where + " and are lost");
+    return report;
 }
 
 void TPendingWrites::Add(const std::string& file, std::string_view line, bool reading,

@@ -26,6 +26,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TPendingWrites {
 public:
@@ -73,6 +74,10 @@ public:
         std::size_t OtherLines = 0;
     };
     TWaitingLines WaitingLines() const;
+    // What still waits, as lost at the end of a run: "N readings from T1 to T2 could not be
+    // written to FOLDER and are lost", and a line for the trigger records; none when
+    // nothing waits. Times as "yyyy-mm-dd hh:nn:ss.zzz", with " UTC" when useUTC.
+    std::vector<std::string> LossReport(const std::string& folder, bool useUTC) const;
 
     std::size_t Waiting() const { return FWaiting; }
     int64_t Dropped() const { return FDropped; }
