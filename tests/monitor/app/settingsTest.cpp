@@ -5,6 +5,7 @@
 #include "ModalCloser.h"
 #include "MqttSettings.h"
 #include "SettingsDialogRules.h"
+#include "SettingsKeys.h"
 #include "TempDir.h"
 
 #include <QApplication>
@@ -281,14 +282,18 @@ TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
     }
     std::map<std::string, std::vector<std::string>> expected;
     std::vector<std::string> expectedSections;
-    for (const TDialogKey& key : SettingsDialogKeys()) {
+    std::size_t shown = 0;
+    for (const TSettingsKey& key : SettingsKeys()) {
+        if (key.Dialog == TDialogShow::Hidden)
+            continue;
+        ++shown;
         if (expectedSections.empty() || expectedSections.back() != key.Section)
             expectedSections.push_back(key.Section);
         expected[key.Section].push_back(key.Key);
     }
     EXPECT_EQ(sections, expectedSections);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(SettingsDialogKeys().size(), 64u);
+    EXPECT_EQ(shown, 64u);
     EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
     EXPECT_EQ(Read("General", "Graph Scale"), "60");
     EXPECT_EQ(Read("General", "Use UTC"), "1");

@@ -1,4 +1,5 @@
 #include "SettingsDialogRules.h"
+#include "SettingsKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -131,14 +132,15 @@ TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled)
 }
 
 TEST(SettingsDialogRulesTest, TheTopicPrefixDefaultFollowsTheDeviceName) {
-    const auto& keys = SettingsDialogKeys();
-    auto key = [&](const char* section, const char* name) {
-        return *std::find_if(keys.begin(), keys.end(), [&](const TDialogKey& k) {
-            return std::string(k.Section) == section && std::string(k.Key) == name;
-        });
+    auto shown = [](const TSettingField& field, const char* deviceName) {
+        TIniFile ini;
+        if (deviceName)
+            ini.Set("Comnames", "Device Name", deviceName);
+        return DialogKeyDefault(SettingsKeyOf(field), ini);
     };
-    EXPECT_EQ(DialogKeyDefault(key("MQTT", "Topic Prefix"), "Ondrix #1"), "ondrix/Ondrix _1");
-    EXPECT_EQ(DialogKeyDefault(key("MQTT", "Topic Prefix"), "Shed"), "ondrix/Shed");
-    EXPECT_EQ(DialogKeyDefault(key("MQTT", "Port"), "Shed"), "1883");
-    EXPECT_EQ(DialogKeyDefault(key("General", "Com port"), "Shed"), "COM1");
+    EXPECT_EQ(shown(&TMqttSettings::TopicPrefix, nullptr), "ondrix/Ondrix _1");
+    EXPECT_EQ(shown(&TMqttSettings::TopicPrefix, "Shed"), "ondrix/Shed");
+    EXPECT_EQ(shown(&TMqttSettings::Port, "Shed"), "1883");
+    EXPECT_EQ(shown(&TShellSettings::FComPort, "Shed"), "COM1");
+    EXPECT_EQ(shown(&TShellSettings::FGraphScale, nullptr), "60"); // the monitor's is 70
 }
