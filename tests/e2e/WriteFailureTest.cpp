@@ -75,6 +75,19 @@ private:
 
 class WriteFailureTest : public E2eFixture {
 protected:
+    void SetUp() override {
+        FFs = std::make_unique<TSmallFileSystem>(Data());
+        if (!FFs->Mounted())
+            GTEST_SKIP() << "cannot mount a small file system for the data folder (" << FFs->Error()
+                         << "); this test needs root";
+    }
+    // Unmounted once the programs are gone.
+    void TearDown() override {
+        FMonitor.reset();
+        FSim.reset();
+        FFs.reset();
+    }
+
     static constexpr int Rate = 20;
     static constexpr int Packets = 30 * Rate; // 30 s of readings
 
@@ -137,6 +150,7 @@ protected:
         EXPECT_NE(ReadWholeFile(Out("ondrix.err")).find("File write error: "), std::string::npos);
     }
 
+    std::unique_ptr<TSmallFileSystem> FFs;
     std::unique_ptr<TChildProcess> FSim;
     std::unique_ptr<TChildProcess> FMonitor;
 };
@@ -144,56 +158,40 @@ protected:
 } // namespace
 
 TEST_F(WriteFailureTest, DiskFullForTwentySecondsLosesNothing) {
-    TSmallFileSystem fs(Data());
-    if (!fs.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system for the data folder (" << fs.Error()
-                     << "); this test needs root";
     Start();
-    fs.Fill();
+    FFs->Fill();
     std::this_thread::sleep_for(std::chrono::seconds(20));
-    fs.Free();
+    FFs->Free();
     ExpectNothingLostOrTorn();
 }
 
 TEST_F(WriteFailureTest, ReadOnlyDataFolderForTwentySecondsLosesNothing) {
-    TSmallFileSystem fs(Data());
-    if (!fs.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system for the data folder (" << fs.Error()
-                     << "); this test needs root";
     Start();
-    ASSERT_TRUE(fs.SetReadOnly(true));
+    ASSERT_TRUE(FFs->SetReadOnly(true));
     std::this_thread::sleep_for(std::chrono::seconds(20));
-    ASSERT_TRUE(fs.SetReadOnly(false));
+    ASSERT_TRUE(FFs->SetReadOnly(false));
     ExpectNothingLostOrTorn();
 }
 
 TEST_F(WriteFailureTest, ABacklogBiggerThanThePartlyFreedSpaceFillsItWithinTwoSeconds) {
-    TSmallFileSystem fs(Data());
-    if (!fs.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system for the data folder (" << fs.Error()
-                     << "); this test needs root";
     Start();
-    fs.Fill(8192);
+    FFs->Fill(8192);
     // About 400 readings of 34 bytes wait: more than the 8 KiB freed below.
     std::this_thread::sleep_for(std::chrono::seconds(20));
     const std::size_t before = HourlyLines().size();
-    fs.FreeReserve();
+    FFs->FreeReserve();
     const auto freed = std::chrono::steady_clock::now();
     ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() > before; }, 10000));
     EXPECT_LT(std::chrono::steady_clock::now() - freed, std::chrono::milliseconds(2000));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     EXPECT_LT(HourlyLines().size(), before + 400) << "more fitted than was freed";
-    fs.Free();
+    FFs->Free();
     ExpectNothingLostOrTorn(); // in order, whole, each line once
 }
 
 TEST_F(WriteFailureTest, AStopWhileTheDataFolderIsReadOnlyReportsTheLostReadingsAndEndsWithThree) {
-    TSmallFileSystem fs(Data());
-    if (!fs.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system for the data folder (" << fs.Error()
-                     << "); this test needs root";
     Start();
-    ASSERT_TRUE(fs.SetReadOnly(true));
+    ASSERT_TRUE(FFs->SetReadOnly(true));
     std::this_thread::sleep_for(std::chrono::seconds(3));
     FSim->Signal(SIGUSR1); // no more readings: the count below is exact
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
