@@ -13,7 +13,7 @@ namespace {
 const std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
-    throw EFileError(what + " " + path + ": " + std::strerror(error));
+    throw EFileError(what + " " + path + ": " + std::strerror(error), error);
 }
 
 // Opens for appending; read access as well where the file allows it, to look at its end.
@@ -39,6 +39,10 @@ std::string_view LineBreakNeeded(int fd, off_t size) {
 }
 
 } // namespace
+
+bool EFileError::NoRoom() const {
+    return FError == ENOSPC || FError == EDQUOT || FError == EFBIG;
+}
 
 void AppendLine(const std::string& path, const std::string& text, bool withBom) {
     std::string line;

@@ -7,7 +7,15 @@
 
 class EFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // error: the system's error number behind the failure, 0 when there is none.
+    explicit EFileError(const std::string& what, int error = 0)
+        : std::runtime_error(what), FError(error) {}
+    int Error() const { return FError; }
+    // The file system had no room: disk full, quota reached or file size limit.
+    bool NoRoom() const;
+
+private:
+    int FError;
 };
 
 // Appends text followed by CR LF. When withBom is set, a file that is new or empty first

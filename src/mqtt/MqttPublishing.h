@@ -24,9 +24,8 @@ public:
     TPublishFeed* Apply(const std::string& logFile) override;
     // Flushes, says "offline", writes the last notes.
     void Stop() override;
-    // Writes what the publisher has to say into the log; call now and then on the thread
-    // that writes the log.
-    void WriteNotes();
+    // Writes what the publisher has to say into the log.
+    void WriteNotes() override;
 
     bool Running() const { return FPublisher != nullptr; }
     const TMqttPublisher* Publisher() const { return FPublisher.get(); }

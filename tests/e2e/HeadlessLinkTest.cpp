@@ -115,19 +115,22 @@ TEST_F(HeadlessLinkTest, HeadlessMonitorReconnectsWhenTheRecorderComesBack) {
         << ReadWholeFile(Out("ondrix.err"));
     monitor->Signal(SIGTERM);
     EXPECT_EQ(monitor->Wait(10000), 0);
-    // Started, restarted without success (a failed open is not logged), back once the
-    // recorder returned. (The watchdog keeps its own 15 s beat, so it may restart the link
-    // once more when it runs out just before the first reading after the return.)
+    // Started, restarted without success (the failed open logged with the port's reason),
+    // back once the recorder returned. (The watchdog keeps its own 15 s beat, so it may
+    // restart the link once more when it runs out just before the first reading after the
+    // return.)
     const std::vector<std::string> log = LogMessages();
-    ASSERT_GE(log.size(), 5u) << ::testing::PrintToString(log);
+    ASSERT_GE(log.size(), 6u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0], "Going online.");
     // The port closed itself on the error and says why.
     EXPECT_EQ(log[1].rfind("Port error: ", 0), 0u) << log[1];
     EXPECT_EQ(log[1].substr(log[1].size() - 8), "; closed") << log[1];
     const std::vector<std::string> expected{"No frequency change for 15 s, restarting.",
-                                            "Going offline.", "Going online."};
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.begin() + 5), expected)
+                                            "Going offline."};
+    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.begin() + 4), expected)
         << ::testing::PrintToString(log);
+    EXPECT_EQ(log[4], "Cannot open port! " + Tty() + ": No such file or directory");
+    EXPECT_EQ(log[5], "Going online.");
 }
 
 TEST_F(HeadlessLinkTest, ARecorderThatComesBackAtOnceIsReadAgainWithinTwoSeconds) {
@@ -151,4 +154,45 @@ TEST_F(HeadlessLinkTest, ARecorderThatComesBackAtOnceIsReadAgainWithinTwoSeconds
     ASSERT_EQ(log.size(), 3u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[1].rfind("Port error: ", 0), 0u) << log[1];
     EXPECT_EQ(log[2], "Going online.");
+}
+
+namespace {
+// Milliseconds since midnight of a data line's "hh:nn:ss.zzz".
+int64_t TimeOfDayMs(const std::string& line) {
+    return ((std::stoll(line.substr(0, 2)) * 60 + std::stoll(line.substr(3, 2))) * 60 +
+            std::stoll(line.substr(6, 2))) *
+               1000 +
+           std::stoll(line.substr(9, 3));
+}
+int64_t UtcTimeOfDayMs(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count() %
+           86400000;
+}
+} // namespace
+
+TEST_F(HeadlessLinkTest, ARecorderAwayTenOrThirtySecondsIsReadAgainWithinTwoSecondsOfItsReturn) {
+    WriteIni();
+    auto sim = StartSim({"--rate", "20"});
+    auto monitor = StartMonitor();
+    for (const int awaySeconds : {10, 30}) {
+        ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 10; }, 10000));
+        sim->Signal(SIGKILL); // gone without a word
+        sim->Wait(5000);
+        std::filesystem::remove(Tty());
+        std::this_thread::sleep_for(std::chrono::seconds(awaySeconds));
+        const std::size_t before = HourlyLines().size();
+        sim = StartSim({"--rate", "20"}); // back on the same link
+        const int64_t back = UtcTimeOfDayMs(std::chrono::system_clock::now());
+        ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() > before; }, 20000))
+            << "away " << awaySeconds << " s: " << ReadWholeFile(Out("ondrix.err"));
+        const std::string first = HourlyLines()[before];
+        EXPECT_LT(TimeOfDayMs(first) - back, 2000) << "away " << awaySeconds << " s: " << first;
+    }
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    for (const std::string& m : LogMessages()) {
+        if (m.rfind("Port error: ", 0) == 0) {
+            EXPECT_NE(m.find("the device"), std::string::npos) << m;
+        }
+    }
 }

@@ -33,8 +33,12 @@ public:
     bool Mounted() const { return FMounted; }
     const std::string& Error() const { return FError; }
 
-    // Takes every free byte with one file.
-    void Fill() const {
+    // Takes every free byte with one file, after a reserve of reserveBytes in another.
+    void Fill(std::size_t reserveBytes = 0) const {
+        if (reserveBytes > 0) {
+            const std::string reserve(reserveBytes, 'r');
+            WriteWholeFile(Reserve(), reserve);
+        }
         const int fd = ::open(Filler().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0);
         static const char block[65536] = {};
@@ -44,7 +48,12 @@ public:
         }
         ::close(fd);
     }
-    void Free() const { ::unlink(Filler().c_str()); }
+    // Frees the reserve only: part of the space.
+    void FreeReserve() const { ::unlink(Reserve().c_str()); }
+    void Free() const {
+        ::unlink(Filler().c_str());
+        FreeReserve();
+    }
 
     // Read-only or writable again. A remount fails while a file is open for writing, which
     // the monitor does for a moment per reading: try again then.
@@ -57,6 +66,7 @@ public:
 private:
     static constexpr const char* Options = "size=2m,mode=0755";
     std::string Filler() const { return FDir + "filler"; }
+    std::string Reserve() const { return FDir + "reserve"; }
 
     std::string FDir;
     bool FMounted = false;
@@ -65,6 +75,19 @@ private:
 
 class WriteFailureTest : public E2eFixture {
 protected:
+    void SetUp() override {
+        FFs = std::make_unique<TSmallFileSystem>(Data());
+        if (!FFs->Mounted())
+            GTEST_SKIP() << "cannot mount a small file system for the data folder (" << FFs->Error()
+                         << "); this test needs root";
+    }
+    // Unmounted once the programs are gone.
+    void TearDown() override {
+        FMonitor.reset();
+        FSim.reset();
+        FFs.reset();
+    }
+
     static constexpr int Rate = 20;
     static constexpr int Packets = 30 * Rate; // 30 s of readings
 
@@ -127,6 +150,7 @@ protected:
         EXPECT_NE(ReadWholeFile(Out("ondrix.err")).find("File write error: "), std::string::npos);
     }
 
+    std::unique_ptr<TSmallFileSystem> FFs;
     std::unique_ptr<TChildProcess> FSim;
     std::unique_ptr<TChildProcess> FMonitor;
 };
@@ -134,25 +158,62 @@ protected:
 } // namespace
 
 TEST_F(WriteFailureTest, DiskFullForTwentySecondsLosesNothing) {
-    TSmallFileSystem fs(Data());
-    if (!fs.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system for the data folder (" << fs.Error()
-                     << "); this test needs root";
     Start();
-    fs.Fill();
+    FFs->Fill();
     std::this_thread::sleep_for(std::chrono::seconds(20));
-    fs.Free();
+    FFs->Free();
     ExpectNothingLostOrTorn();
 }
 
 TEST_F(WriteFailureTest, ReadOnlyDataFolderForTwentySecondsLosesNothing) {
-    TSmallFileSystem fs(Data());
-    if (!fs.Mounted())
-        GTEST_SKIP() << "cannot mount a small file system for the data folder (" << fs.Error()
-                     << "); this test needs root";
     Start();
-    ASSERT_TRUE(fs.SetReadOnly(true));
+    ASSERT_TRUE(FFs->SetReadOnly(true));
     std::this_thread::sleep_for(std::chrono::seconds(20));
-    ASSERT_TRUE(fs.SetReadOnly(false));
+    ASSERT_TRUE(FFs->SetReadOnly(false));
     ExpectNothingLostOrTorn();
+}
+
+TEST_F(WriteFailureTest, ABacklogBiggerThanThePartlyFreedSpaceFillsItWithinTwoSeconds) {
+    Start();
+    FFs->Fill(8192);
+    // About 400 readings of 34 bytes wait: more than the 8 KiB freed below.
+    std::this_thread::sleep_for(std::chrono::seconds(20));
+    const std::size_t before = HourlyLines().size();
+    FFs->FreeReserve();
+    const auto freed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() > before; }, 10000));
+    EXPECT_LT(std::chrono::steady_clock::now() - freed, std::chrono::milliseconds(2000));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_LT(HourlyLines().size(), before + 400) << "more fitted than was freed";
+    FFs->Free();
+    ExpectNothingLostOrTorn(); // in order, whole, each line once
+}
+
+TEST_F(WriteFailureTest, AStopWhileTheDataFolderIsReadOnlyReportsTheLostReadingsAndEndsWithThree) {
+    Start();
+    ASSERT_TRUE(FFs->SetReadOnly(true));
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    FSim->Signal(SIGUSR1); // no more readings: the count below is exact
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto stop = std::chrono::steady_clock::now();
+    FMonitor->Signal(SIGTERM);
+    EXPECT_EQ(FMonitor->Wait(15000), 3);
+    // It tried for five seconds, not much longer.
+    EXPECT_LT(std::chrono::steady_clock::now() - stop, std::chrono::milliseconds(8000));
+    FSim->Signal(SIGTERM);
+    ASSERT_EQ(FSim->Wait(5000), 0);
+
+    const std::string err = ReadWholeFile(Out("ondrix.err"));
+    static const std::regex lost(
+        R"(ondrix: (\d+) readings from (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) UTC to (\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}) UTC could not be written to ([^\n]*) and are lost\n)");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(err, m, lost)) << err;
+    EXPECT_EQ(m[4].str(), Data());
+    EXPECT_LT(m[2].str(), m[3].str());
+    std::smatch sent;
+    const std::string simOut = ReadWholeFile(Out("sim.out"));
+    ASSERT_TRUE(std::regex_search(simOut, sent, std::regex(R"(sent (\d+) packets)"))) << simOut;
+    // Every reading sent is either in the files or counted as lost.
+    EXPECT_EQ(HourlyLines().size() + std::stoul(m[1].str()), std::stoul(sent[1].str()));
+    EXPECT_GE(std::stoul(m[1].str()), 3u * Rate);
 }

@@ -1,6 +1,7 @@
 #include "HeadlessRunner.h"
 
 #include "IniFunctions.h"
+#include "LossesAtExit.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
 #include "QtSerialPort.h"
@@ -96,16 +97,10 @@ int THeadlessRunner::RunLive() {
     QTimer reconnect;
     QObject::connect(&reconnect, &QTimer::timeout, [&monitor] { monitor.RetryClosedLink(); });
     reconnect.start(ReconnectIntervalMs);
-    // The publisher's thread never writes the log; its lines are written here.
-    QTimer publishingNotes;
-    QObject::connect(&publishingNotes, &QTimer::timeout,
-                     [&ports] { ports.Publishing.WriteNotes(); });
-    publishingNotes.start(1000);
     if (!StopRequested())
         QCoreApplication::exec();
-    monitor.Link().CloseForExit();
-    monitor.StopPublishing();
-    return 0;
+    reconnect.stop(); // the last writes wait with the event loop: the port stays closed
+    return ReportLossesAtExit(monitor.CloseForExit());
 }
 
 int THeadlessRunner::RunPlayback() {
@@ -134,6 +129,7 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
         std::cerr << "ondrix: " << e.what() << std::endl;
         status = 1;
     }
-    monitor.StopPublishing();
-    return status;
+    waiter.SetStopCheck({}); // the last writes get their time after a stop as well
+    const int lossStatus = ReportLossesAtExit(monitor.CloseForExit());
+    return status != 0 ? status : lossStatus;
 }

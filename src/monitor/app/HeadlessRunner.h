@@ -19,7 +19,8 @@ public:
     explicit THeadlessRunner(const TMonitorOptions& options) : FOptions(options) {}
 
     // Needs a QCoreApplication. Returns the exit status: 0 done, 1 the port could not be
-    // opened at start or the playback file could not be read.
+    // opened at start or the playback file could not be read, 3 readings that waited for
+    // their files could not be written before the end (reported on stderr and in the log).
     int Run();
 
     // Asks a running runner to end; safe to call from a signal handler.

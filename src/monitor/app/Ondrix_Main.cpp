@@ -7,6 +7,7 @@
 #include "FrameLimiter.h"
 #include "IniFunctions.h"
 #include "LinkSupervisor.h"
+#include "LossesAtExit.h"
 #include "MainLayout.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
@@ -92,10 +93,6 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FPublishing = std::make_unique<TMqttPublishing>(*this, false);
     FAssembly = std::make_unique<TMonitorAssembly>(
         TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get()});
-    // The publisher's thread never writes the log; its lines are written here.
-    auto* publishingNotes = new QTimer(this);
-    connect(publishingNotes, &QTimer::timeout, this, [this] { FPublishing->WriteNotes(); });
-    publishingNotes->start(1000);
     FDebug = std::make_unique<TfrmDebug>(this);
 
     new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
@@ -400,8 +397,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormClose() {
     FEnding = true;
-    FAssembly->Link().CloseForExit();
-    FAssembly->StopPublishing();
+    FExitStatus = ReportLossesAtExit(FAssembly->CloseForExit());
     try {
         FAssembly->Core().StoreWindowBounds(OuterBounds());
     } catch (const std::exception& e) {
@@ -430,7 +426,8 @@ void TfrmMain::ApplySettings() {
 
 void TfrmMain::mnuFileExitClick() {
     FEnding = true;
-    QCoreApplication::exit(0);
+    FExitStatus = ReportLossesAtExit(FAssembly->WriteWaitingLines());
+    QCoreApplication::exit(FExitStatus);
 }
 
 void TfrmMain::mnuControlStartClick() {

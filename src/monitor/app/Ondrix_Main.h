@@ -66,7 +66,8 @@ public:
 
     // --- handlers ----------------------------------------------------------------------
     void mnuFileSettingsClick();
-    // Ends the program at once: the port is not closed and the bounds are not stored.
+    // Ends the program at once: the port is not closed and the bounds are not stored. Lines
+    // that wait for their data files still get their last tries.
     void mnuFileExitClick();
     void mnuControlStartClick();
     void mnuControlDebugClick();
@@ -83,6 +84,9 @@ public:
     // The status-bar panel's text and width.
     QString PanelText(int panel) const;
     int PanelWidth(int panel) const;
+
+    // 0, or the status of readings lost at the end (LossesAtExit.h) once the window closed.
+    int ExitStatus() const { return FExitStatus; }
 
     TMonitorAssembly& Assembly() { return *FAssembly; }
     TMonitorCore& Core();
@@ -145,4 +149,5 @@ private:
     bool FShown = false;
     bool FPlaying = false;
     bool FEnding = false; // closing or exiting: a running playback stops at its next line
+    int FExitStatus = 0;
 };

@@ -2,6 +2,30 @@
 
 #include <QByteArray>
 
+namespace {
+
+// What went wrong with a port that was open, from the port's own error code. Its error
+// string is no use here: for a read that ends because the far side went away, QSerialPort
+// words whatever errno an unrelated call left behind ("No space left on device").
+std::string OpenPortErrorText(QSerialPort::SerialPortError error) {
+    switch (error) {
+    case QSerialPort::ResourceError:
+        return "the device is no longer available (unplugged, or its far end closed)";
+    case QSerialPort::ReadError:
+        return "reading from the device failed (unplugged, or its far end closed)";
+    case QSerialPort::WriteError:
+        return "writing to the device failed";
+    case QSerialPort::PermissionError:
+        return "the device may no longer be used (permission error)";
+    case QSerialPort::DeviceNotFoundError:
+        return "the device no longer exists";
+    default:
+        return "serial port error " + std::to_string(static_cast<int>(error));
+    }
+}
+
+} // namespace
+
 TQtSerialPort::TQtSerialPort(QObject* parent) : QObject(parent) {
     connect(&FPort, &QSerialPort::readyRead, this, &TQtSerialPort::OnReadyRead);
     connect(&FPort, &QSerialPort::errorOccurred, this, &TQtSerialPort::OnErrorOccurred);
@@ -74,7 +98,7 @@ void TQtSerialPort::OnErrorOccurred(QSerialPort::SerialPortError error) {
         return;
     if (!FPort.isOpen())
         return;
-    FLastError = FPort.errorString().toStdString();
+    FLastError = OpenPortErrorText(error);
     ++FErrorCloses;
     FPort.clearError();
     Close();

@@ -31,7 +31,7 @@ public:
     void ClearBuffers() override;
 
     // Why the last Open failed or why the port was closed, for messages.
-    std::string LastError() const { return FLastError; }
+    std::string LastError() const override { return FLastError; }
     std::string PortName() const { return FPort.portName().toStdString(); }
     // How often the port was closed because of an error.
     int ErrorCloses() const { return FErrorCloses; }

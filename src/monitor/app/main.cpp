@@ -56,5 +56,6 @@ int main(int argc, char** argv) {
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
     TfrmMain frmMain(options);
     frmMain.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    return status != 0 ? status : frmMain.ExitStatus();
 }

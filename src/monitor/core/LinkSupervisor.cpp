@@ -9,7 +9,6 @@
 #include "SerialDeviceName.h"
 #include "WriteLog.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -61,6 +60,9 @@ void TLinkSupervisor::mnuControlStartClick() {
 void TLinkSupervisor::GoOnline() {
     ApplyPortSettings();
     if (!FPort.Open()) {
+        const std::string reason = FPort.LastError();
+        Log("Cannot open port! " + SerialDeviceName(FCore.PortName()) +
+            (reason.empty() ? "" : ": " + reason));
         FView.ShowWarning("Cannot open port!");
         return;
     }
@@ -118,6 +120,7 @@ void TLinkSupervisor::PortClosedOnError(const std::string& reason) {
 void TLinkSupervisor::StartReconnecting() {
     if (FTmrReconnect->Enabled())
         return;
+    FOutageStartTick = Clock().TickMs();
     FTmrReconnect->SetInterval(FirstReconnectMs);
     FTmrReconnect->SetEnabled(true);
 }
@@ -134,7 +137,8 @@ void TLinkSupervisor::tmrReconnectTimer() {
         GoOnline(); // the port is open: no message box, a new run starts
         return;
     }
-    FTmrReconnect->SetInterval(std::min(FTmrReconnect->Interval() * 2, LongestReconnectMs));
+    if (Clock().TickMs() - FOutageStartTick >= FastReconnectSpanMs)
+        FTmrReconnect->SetInterval(LongestReconnectMs);
 }
 
 void TLinkSupervisor::tmrClockTimer() {
@@ -152,6 +156,10 @@ void TLinkSupervisor::tmrClockTimer() {
 }
 
 void TLinkSupervisor::CloseForExit() {
+    // The last writes may still let timers run while they wait.
+    FCore.WatchDogTimer().SetEnabled(false);
+    FCore.OnlineTimer().SetEnabled(false);
+    StopReconnecting();
     if (FOndrixOnline)
         FPort.Close();
 }

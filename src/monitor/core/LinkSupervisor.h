@@ -15,7 +15,10 @@ class TMonitorCore;
 class TLinkSupervisor {
 public:
     static constexpr int ClockIntervalMs = 1000;
+    // A device that went away is tried every second for the first minute of its absence
+    // (a recorder that is replugged or restarted is back within seconds), then every 15 s.
     static constexpr int FirstReconnectMs = 1000;
+    static constexpr int64_t FastReconnectSpanMs = 60000;
     static constexpr int LongestReconnectMs = 15000;
 
     // Installs the no-data and watchdog handlers on the core's tmrOnline and tmrWatchDog
@@ -33,7 +36,8 @@ public:
     void ApplyPortSettings();
 
     // Menu "&Go Online"/"&Go Offline": goes offline when online, else online. Going
-    // online shows "Cannot open port!" and changes nothing when the port cannot be opened.
+    // online shows "Cannot open port!" and changes nothing when the port cannot be opened;
+    // the log has it too, with the device and the port's reason.
     void mnuControlStartClick();
     // No packet at all for 20 s: "Offline - no data", the port stays open.
     void tmrOnlineTimer();
@@ -44,14 +48,15 @@ public:
     void tmrClockTimer();
 
     // The port closed itself on an error (the device went away): logs "Port error: <reason>;
-    // closed" and tries to reopen it after 1 s, then 2 s, 4 s, 8 s and every 15 s, until
-    // it opens or the user goes offline. Reopened, the link goes online again (a new run).
+    // closed" and tries to reopen it every second for a minute, then every 15 s, until it
+    // opens or the user goes offline. Reopened, the link goes online again (a new run).
     void PortClosedOnError(const std::string& reason);
     // One reopening attempt of the back-off.
     void tmrReconnectTimer();
     bool Reconnecting() const { return FTmrReconnect->Enabled(); }
 
-    // Window closing: closes the port when the link counts as online.
+    // Window closing: closes the port when the link counts as online. From then on neither
+    // the watchdog, the no-data timer nor the reopening attempts touch the port.
     void CloseForExit();
 
     bool Online() const { return FOndrixOnline; }
@@ -83,4 +88,6 @@ private:
     // The uptime counts on the monotonic tick, so setting the clock or a daylight-saving
     // change does not make it jump or go negative.
     int64_t FOnlineStartTick = 0;
+    // When the reopening attempts began (the clock's tick).
+    int64_t FOutageStartTick = 0;
 };

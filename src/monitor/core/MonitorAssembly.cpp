@@ -1,6 +1,11 @@
 #include "MonitorAssembly.h"
 
 #include "Playback.h"
+#include "WriteLog.h"
+
+namespace {
+constexpr int PublishingNotesMs = 1000;
+}
 
 TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
     : FPort(ports.Port), FWaiter(ports.Waiter), FPublishing(ports.Publishing),
@@ -12,6 +17,11 @@ TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
     FTriggers.RecordWriter().SetPendingWrites(&FCore.PendingWrites());
     FPort.SetPacketSink([this](const std::string& packet) { FCore.ProcessPacket(packet); });
     FPort.SetErrorSink([this](const std::string& reason) { FLink.PortClosedOnError(reason); });
+    if (FPublishing) {
+        FTmrPublishingNotes =
+            ports.Timers.CreateTimer(PublishingNotesMs, [this] { FPublishing->WriteNotes(); });
+        FTmrPublishingNotes->SetEnabled(true);
+    }
 }
 
 TMonitorAssembly::~TMonitorAssembly() {
@@ -37,6 +47,26 @@ void TMonitorAssembly::ApplySettings() {
         AttachFeed(nullptr);
         AttachFeed(FPublishing->Apply(FCore.Settings().FLogFile));
     }
+}
+
+std::vector<std::string> TMonitorAssembly::CloseForExit() {
+    FLink.CloseForExit();
+    StopPublishing();
+    return WriteWaitingLines();
+}
+
+std::vector<std::string> TMonitorAssembly::WriteWaitingLines() {
+    // A port left open ("Offline - no data") must not add readings that can only be lost.
+    FPort.SetPacketSink({});
+    TPendingWrites& pending = FCore.PendingWrites();
+    if (pending.WriteBeforeExit(FinalWritesMs,
+                                [this](unsigned ms) { FWaiter.WaitWithMessages(ms); }))
+        return {};
+    const TMonitorSettings& s = FCore.Settings();
+    const std::vector<std::string> report = pending.LossReport(s.FDataDirectory, s.FUseUTC);
+    for (const std::string& line : report)
+        WriteLogLine(s.FLogFile, line);
+    return report;
 }
 
 void TMonitorAssembly::StopPublishing() {

@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 // What the program provides; every port must outlive the assembly.
 struct TMonitorAssemblyPorts {
@@ -44,8 +46,19 @@ public:
     // "Com port" device. Trigger states, timers, counters, the online state and an open
     // port stay as they are. Publishing restarts when its settings changed.
     void ApplySettings();
-    // A clean end (window closed, SIGTERM, end of a headless playback): publishing sends
-    // what waits, for a short while at most, and says goodbye. Call after the last packet.
+    static constexpr int64_t FinalWritesMs = 5000;
+
+    // A clean end (window closed, SIGTERM, end of a headless playback), after the last
+    // packet: the port closes when the link counts as online, publishing sends what waits,
+    // for a short while at most, and says goodbye, and the data files get up to
+    // FinalWritesMs to take the lines that wait (see WriteWaitingLines).
+    std::vector<std::string> CloseForExit();
+    // The lines that wait for their data files are tried until they are written or
+    // FinalWritesMs have passed, waiting with the assembly's waiter in between. Returns
+    // what is lost (TPendingWrites::LossReport), which is logged as well; no later packet
+    // reaches the pipeline.
+    std::vector<std::string> WriteWaitingLines();
+    // Publishing alone stops; readings are still recorded.
     void StopPublishing();
 
     // Plays a file of frequencies through the pipeline at the recorder's pace, waiting
@@ -76,4 +89,6 @@ private:
     TMonitorCore FCore;
     TTriggerBank FTriggers;
     TLinkSupervisor FLink;
+    // Once a second the publishing service's notes go to the log (when there is a service).
+    std::unique_ptr<TTimer> FTmrPublishingNotes;
 };

@@ -219,7 +219,7 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     if (record || publish) {
         const std::string line = THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R);
         if (record)
-            FPendingWrites.Append(FRecorder.CurrentFilename(), line);
+            FPendingWrites.Append(FRecorder.CurrentFilename(), line, t);
         if (publish)
             FPublishFeed->Reading(t, FSettings.FUseUTC, line);
     }

@@ -137,6 +137,8 @@ public:
     virtual bool IsOpen() const = 0;
     // Discards what is buffered in both directions and reads away pending input.
     virtual void ClearBuffers() = 0;
+    // The port's own account of why the last Open failed or why it closed on an error.
+    virtual std::string LastError() const { return {}; }
 
 protected:
     void DeliverPacket(const std::string& packet) {

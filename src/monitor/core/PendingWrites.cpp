@@ -1,14 +1,36 @@
 #include "PendingWrites.h"
 
 #include "Clock.h"
+#include "DateTimeFormat.h"
+#include "FormatSettings.h"
 #include "TextFile.h"
 
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+void AppendToDataFile(const std::string& file, std::string_view lines) {
+    AppendLines(file, lines, true);
+}
+
+// Where the first count lines of text, from byte offset on, end.
+std::size_t EndOfLines(const std::string& text, std::size_t offset, std::size_t count) {
+    std::size_t end = offset;
+    for (std::size_t i = 0; i < count; ++i)
+        end = text.find("\r\n", end) + 2;
+    return end;
+}
+
+} // namespace
+
 TPendingWrites::TPendingWrites(std::function<void(const std::string&)> report,
                                std::function<void(std::size_t, int64_t)> status)
-    : FReport(std::move(report)), FStatus(std::move(status)) {}
+    : FReport(std::move(report)), FStatus(std::move(status)), FWriter(AppendToDataFile) {}
+
+void TPendingWrites::SetWriter(TLinesWriter writer) {
+    FWriter = writer ? std::move(writer) : AppendToDataFile;
+}
 
 void TPendingWrites::SetCapacity(std::size_t lines) {
     FCapacity = std::max<std::size_t>(lines, 1);
@@ -19,10 +41,10 @@ void TPendingWrites::SetCapacity(std::size_t lines) {
     ShowStatus();
 }
 
-void TPendingWrites::Append(const std::string& file, std::string_view line) {
+void TPendingWrites::Append(const std::string& file, std::string_view line, TDateTime readingTime) {
     if (FWaiting == 0) {
         try {
-            AppendLines(file, std::string(line) + "\r\n", true);
+            FWriter(file, std::string(line) + "\r\n");
             if (FFailures > 0)
                 Recovered();
             return;
@@ -30,17 +52,17 @@ void TPendingWrites::Append(const std::string& file, std::string_view line) {
             FLastTryMs = Clock().TickMs();
             Failed(e.what());
         }
-        Add(file, line);
+        Add(file, line, true, readingTime);
         ShowStatus();
         return;
     }
-    Add(file, line);
+    Add(file, line, true, readingTime);
     Retry();
     ShowStatus();
 }
 
 void TPendingWrites::Keep(const std::string& file, std::string_view line) {
-    Add(file, line);
+    Add(file, line, false, 0);
     ShowStatus();
 }
 
@@ -63,13 +85,74 @@ void TPendingWrites::Retry() {
     }
 }
 
-void TPendingWrites::Add(const std::string& file, std::string_view line) {
-    if (FRuns.empty() || FRuns.back().File != file)
-        FRuns.push_back(TRun{file, {}, 0, 0});
+bool TPendingWrites::WriteBeforeExit(int64_t withinMs,
+                                     const std::function<void(unsigned ms)>& pause) {
+    const int64_t start = Clock().TickMs();
+    // Counted as well: a pause that returns early (a stop already requested) or a clock
+    // that does not move must not keep the program from ending.
+    const int64_t mostPauses = withinMs / ExitRetryMs;
+    for (int64_t pauses = 0;; ++pauses) {
+        if (FWaiting == 0)
+            return true;
+        FLastTryMs = Clock().TickMs();
+        const bool done = Flush();
+        if (done)
+            Recovered();
+        ShowStatus();
+        if (done)
+            return true;
+        const int64_t left = start + withinMs - Clock().TickMs();
+        if (left <= 0 || pauses >= mostPauses)
+            return false;
+        pause(static_cast<unsigned>(std::min<int64_t>(left, ExitRetryMs)));
+    }
+}
+
+TPendingWrites::TWaitingLines TPendingWrites::WaitingLines() const {
+    TWaitingLines waiting;
+    for (const TRun& run : FRuns) {
+        if (!run.Readings) {
+            waiting.OtherLines += run.Lines;
+            continue;
+        }
+        if (waiting.Readings == 0)
+            waiting.FirstReading = run.Times.front();
+        waiting.LastReading = run.Times.back();
+        waiting.Readings += run.Lines;
+    }
+    return waiting;
+}
+
+std::vector<std::string> TPendingWrites::LossReport(const std::string& folder, bool useUTC) const {
+    const TWaitingLines waiting = WaitingLines();
+    const std::string where = folder.empty() ? "the working folder" : folder;
+    const auto time = [useUTC](TDateTime t) {
+        return FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", t, MachineFormat()) +
+               (useUTC ? " UTC" : "");
+    };
+    std::vector<std::string> report;
+    if (waiting.Readings > 0)
+        report.push_back(std::to_string(waiting.Readings) +
+                         (waiting.Readings == 1 ? " reading from " : " readings from ") +
+                         time(waiting.FirstReading) + " to " + time(waiting.LastReading) +
+                         " could not be written to " + where + " and are lost");
+    if (waiting.OtherLines > 0)
+        report.push_back(std::to_string(waiting.OtherLines) +
+                         (waiting.OtherLines == 1 ? " trigger record" : " trigger records") +
+                         " could not be written to " + where + " and are lost");
+    return report;
+}
+
+void TPendingWrites::Add(const std::string& file, std::string_view line, bool reading,
+                         TDateTime time) {
+    if (FRuns.empty() || FRuns.back().File != file || FRuns.back().Readings != reading)
+        FRuns.push_back(TRun{file, reading, {}, 0, 0, {}});
     TRun& run = FRuns.back();
     run.Text.append(line);
     run.Text += "\r\n";
     ++run.Lines;
+    if (reading)
+        run.Times.push_back(time);
     ++FWaiting;
     while (FWaiting > FCapacity)
         DropOldest();
@@ -77,14 +160,20 @@ void TPendingWrites::Add(const std::string& file, std::string_view line) {
 
 void TPendingWrites::DropOldest() {
     TRun& run = FRuns.front();
-    run.Offset = run.Text.find("\r\n", run.Offset) + 2;
-    --run.Lines;
-    --FWaiting;
+    TakeFront(run, 1, EndOfLines(run.Text, run.Offset, 1));
     ++FDropped;
-    if (run.Lines == 0) {
+    if (run.Lines == 0)
         FRuns.pop_front();
-    } else if (run.Offset > (std::size_t{1} << 16) && run.Offset > run.Text.size() / 2) {
-        run.Text.erase(0, run.Offset); // keep dropping cheap without holding dead text
+}
+
+void TPendingWrites::TakeFront(TRun& run, std::size_t count, std::size_t end) {
+    run.Offset = end;
+    run.Lines -= count;
+    FWaiting -= count;
+    if (run.Readings)
+        run.Times.erase(run.Times.begin(), run.Times.begin() + static_cast<std::ptrdiff_t>(count));
+    if (run.Offset > (std::size_t{1} << 16) && run.Offset > run.Text.size() / 2) {
+        run.Text.erase(0, run.Offset); // keep taking cheap without holding dead text
         run.Offset = 0;
     }
 }
@@ -96,20 +185,41 @@ bool TPendingWrites::Flush() {
             ++run;
             continue;
         }
-        try {
-            AppendLines(run->File, std::string_view(run->Text).substr(run->Offset), true);
-        } catch (const EFileError& e) {
+        std::string reason;
+        if (!WriteRun(*run, reason)) {
             if (failedFiles.empty())
-                Failed(e.what());
+                Failed(reason);
             failedFiles.push_back(run->File);
             ++run;
             continue;
         }
-        FWaiting -= run->Lines;
-        FWrittenLater += run->Lines;
         run = FRuns.erase(run);
     }
     return FRuns.empty();
+}
+
+bool TPendingWrites::WriteRun(TRun& run, std::string& reason) {
+    while (run.Lines > 0) {
+        const std::size_t lines = FPieceLines == 0 ? run.Lines : std::min(FPieceLines, run.Lines);
+        const std::size_t end = EndOfLines(run.Text, run.Offset, lines);
+        try {
+            FWriter(run.File, std::string_view(run.Text).substr(run.Offset, end - run.Offset));
+        } catch (const EFileError& e) {
+            if (e.NoRoom() && lines > 1) {
+                FPieceLines = lines / 2;
+                continue;
+            }
+            if (e.NoRoom())
+                FPieceLines = 1;
+            reason = e.what();
+            return false;
+        }
+        TakeFront(run, lines, end);
+        FWrittenLater += lines;
+        if (FPieceLines != 0)
+            FPieceLines = std::min(FPieceLines * 2, FCapacity);
+    }
+    return true;
 }
 
 void TPendingWrites::Failed(const std::string& reason) {
@@ -125,6 +235,7 @@ void TPendingWrites::Failed(const std::string& reason) {
 }
 
 void TPendingWrites::Recovered() {
+    FPieceLines = 0;
     if (FFailures == 0)
         return;
     FReport("Data files written again after " + std::to_string(FFailures) +

@@ -1,7 +1,8 @@
 #pragma once
 // A publishing service the program plugs into the monitor (MQTT): it reads its own
 // settings, and while they switch it on it hands a feed to the pipeline and the triggers.
-// The monitor assembly calls it at start-up, after a settings change and at a clean end.
+// The monitor assembly calls it at start-up, after a settings change, once a second for
+// its notes and at a clean end.
 #include "PublishFeed.h"
 
 #include <string>
@@ -19,4 +20,7 @@ public:
     // A clean end: what waits is sent (for a short while at most), then the service says
     // goodbye. Nothing may hold the feed while this runs.
     virtual void Stop() = 0;
+    // Writes what the service has to say into the log. Its own threads never write the
+    // log, so the monitor calls this once a second on the thread that does.
+    virtual void WriteNotes() = 0;
 };

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string>
@@ -89,15 +91,19 @@ TEST_F(QtSerialPortTest, FarSideGoingAwayClosesThePortOnce) {
     FPort.SetPortName(FMaster.Slave());
     ASSERT_TRUE(FPort.Open());
     FMaster.Close();
+    // Left behind by an unrelated call (a data file on a full disk): not the port's reason.
+    errno = ENOSPC;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !FPort.IsOpen(); }, 3000));
     QTest::qWait(100);
     EXPECT_EQ(FPort.ErrorCloses(), 1);
-    EXPECT_FALSE(FPort.LastError().empty());
+    EXPECT_NE(FPort.LastError().find("the device"), std::string::npos) << FPort.LastError();
+    EXPECT_EQ(FPort.LastError().find("No space"), std::string::npos) << FPort.LastError();
 }
 
 TEST_F(QtSerialPortTest, MissingPortCannotBeOpened) {
     FPort.SetPortName("/dev/ondrix-no-such-port");
     EXPECT_FALSE(FPort.Open());
     EXPECT_FALSE(FPort.IsOpen());
-    EXPECT_FALSE(FPort.LastError().empty());
+    EXPECT_NE(FPort.LastError().find("No such file or directory"), std::string::npos)
+        << FPort.LastError();
 }

@@ -22,6 +22,7 @@ public:
     }
     bool IsOpen() const override { return IsOpenNow; }
     void ClearBuffers() override { ++Clears; }
+    std::string LastError() const override { return CanOpen ? "" : "No such file or directory"; }
 
     std::string Name;
     bool CanOpen = true;
@@ -112,7 +113,7 @@ TEST_F(LinkSupervisorTest, GoingOnlineAndOfflineSetsTheTexts) {
               (TMessages{"Bad packet (parse error): abc", "Going online.", "Going offline."}));
 }
 
-TEST_F(LinkSupervisorTest, PortThatCannotBeOpenedChangesNothing) {
+TEST_F(LinkSupervisorTest, PortThatCannotBeOpenedChangesNothingAndIsLoggedWithItsReason) {
     FPort.CanOpen = false;
     FLink->mnuControlStartClick();
     EXPECT_EQ(FLinkView.Warnings, TMessages{"Cannot open port!"});
@@ -121,7 +122,7 @@ TEST_F(LinkSupervisorTest, PortThatCannotBeOpenedChangesNothing) {
     EXPECT_EQ(FLinkView.MenuCaption, "&Go Online");
     EXPECT_FALSE(FCore->OnlineTimer().Enabled());
     EXPECT_EQ(FPort.Clears, 0);
-    EXPECT_TRUE(LogLines().empty());
+    EXPECT_EQ(LogMessages(), TMessages{"Cannot open port! /dev/ttyS2: No such file or directory"});
 }
 
 TEST_F(LinkSupervisorTest, NoDataTimerFiresAfterTwentySecondsWithoutPackets) {
@@ -288,7 +289,7 @@ TEST_F(LinkSupervisorTest, CloseForExitClosesOnlyAnOnlinePort) {
     EXPECT_EQ(FPort.Closes, 1);
 }
 
-TEST_F(LinkSupervisorTest, APortClosedOnAnErrorIsTriedAgainAfterOneTwoFourEightThenFifteenSeconds) {
+TEST_F(LinkSupervisorTest, APortClosedOnAnErrorIsTriedEverySecondForAMinuteThenEveryFifteen) {
     FLink->mnuControlStartClick(); // online
     FPort.IsOpenNow = false;       // the device went away and the port closed itself
     FPort.CanOpen = false;
@@ -296,13 +297,17 @@ TEST_F(LinkSupervisorTest, APortClosedOnAnErrorIsTriedAgainAfterOneTwoFourEightT
     EXPECT_TRUE(FLink->Reconnecting());
     std::vector<int64_t> tries; // ms after the error
     int opens = FPort.Opens;
-    for (int64_t t = 100; t <= 60000; t += 100) {
+    for (int64_t t = 100; t <= 100000; t += 100) {
         Advance(100);
         if (FPort.Opens != opens)
             tries.push_back(t);
         opens = FPort.Opens;
     }
-    EXPECT_EQ(tries, (std::vector<int64_t>{1000, 3000, 7000, 15000, 30000, 45000, 60000}));
+    std::vector<int64_t> expected;
+    for (int64_t t = 1000; t <= 60000; t += 1000)
+        expected.push_back(t);
+    expected.insert(expected.end(), {75000, 90000});
+    EXPECT_EQ(tries, expected);
 
     FPort.CanOpen = true; // back: the next try opens it and a new run starts
     Advance(15000);
@@ -312,6 +317,38 @@ TEST_F(LinkSupervisorTest, APortClosedOnAnErrorIsTriedAgainAfterOneTwoFourEightT
     EXPECT_EQ(LogMessages(), (TMessages{"Going online.", "Port error: Input/output error; closed",
                                         "Offline - no data received.", "Going online."}));
     EXPECT_TRUE(FLinkView.Warnings.empty()) << "no message box for a try of the back-off";
+}
+
+TEST_F(LinkSupervisorTest, ADeviceBackAfterTenOrThirtySecondsIsReopenedWithinASecond) {
+    for (const int64_t awayMs : {10000, 30000, 59500}) {
+        FLink->mnuControlStartClick();
+        ASSERT_TRUE(FLink->Online());
+        FPort.IsOpenNow = false;
+        FPort.CanOpen = false;
+        FLink->PortClosedOnError("Input/output error");
+        Advance(awayMs);
+        FPort.CanOpen = true;
+        int64_t waited = 0;
+        while (!FLink->Online() && waited < 20000) {
+            Advance(100);
+            waited += 100;
+        }
+        EXPECT_LE(waited, 1000) << "away " << awayMs << " ms";
+        FLink->mnuControlStartClick(); // offline for the next round
+    }
+}
+
+TEST_F(LinkSupervisorTest, AFailedWatchdogRestartStartsTheMinuteOfQuickTries) {
+    FLink->mnuControlStartClick();
+    FCore->ProcessPacket("150000");
+    FWaiter.DuringWait = [&] { FPort.CanOpen = false; };
+    Advance(15000); // the watchdog cannot reopen the port
+    ASSERT_FALSE(FLink->Online());
+    EXPECT_TRUE(FLink->Reconnecting());
+    Advance(40000);
+    FPort.CanOpen = true;
+    Advance(1000);
+    EXPECT_TRUE(FLink->Online());
 }
 
 TEST_F(LinkSupervisorTest, GoingOfflineEndsTheTries) {

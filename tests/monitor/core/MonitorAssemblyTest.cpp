@@ -7,6 +7,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <vector>
 
@@ -32,8 +33,13 @@ public:
 
 class TSilentWaiter : public TWaiter {
 public:
-    void WaitWithMessages(unsigned) override { ++Waits; }
+    void WaitWithMessages(unsigned ms) override {
+        ++Waits;
+        if (DuringWait)
+            DuringWait(ms);
+    }
     int Waits = 0;
+    std::function<void(unsigned ms)> DuringWait;
 };
 
 class TNoSound : public TSoundPlayer {
@@ -122,6 +128,53 @@ TEST_F(MonitorAssemblyTest, ApplySettingsReachesEveryPartAndKeepsTheRun) {
     EXPECT_EQ(FPort.Name, "/dev/ttyS4");
 }
 
+TEST_F(MonitorAssemblyTest, ReadingsThatCannotBeWrittenAtTheEndAreTriedForFiveSecondsThenReported) {
+    FMonitor->StartUp();
+    FMonitor->Link().mnuControlStartClick();
+    // The hour's file cannot be created: a folder has its name.
+    const std::string hourly = FMonitor->Core().GetHourlyFileName();
+    std::filesystem::create_directory(hourly);
+    for (int i = 0; i < 3; ++i) {
+        Receive(60.0f, 1);
+        FClock.AdvanceMs(100);
+    }
+    ASSERT_EQ(FMonitor->Core().PendingWrites().Waiting(), 3u);
+    int64_t waitedMs = 0;
+    FWaiter.DuringWait = [&](unsigned ms) {
+        waitedMs += ms;
+        FClock.AdvanceMs(ms);
+        FTimers.Poll();
+        Receive(60.0f, 1); // a port left open gives no more readings to lose
+    };
+    const std::vector<std::string> lost = FMonitor->CloseForExit();
+    EXPECT_EQ(waitedMs, TMonitorAssembly::FinalWritesMs);
+    EXPECT_FALSE(FPort.IsOpenNow);
+    const std::vector<std::string> expected{
+        "3 readings from 2025-03-09 14:03:07.250 UTC to 2025-03-09 14:03:07.450 UTC could not "
+        "be written to " +
+        FDir.Dir() + " and are lost"};
+    EXPECT_EQ(lost, expected);
+    const std::vector<std::string> log = ReadFileLines(FDir.File("Ondrixlog.txt"));
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.back().find(" - " + expected[0]), std::string::npos) << log.back();
+}
+
+TEST_F(MonitorAssemblyTest, ReadingsWrittenWithinTheLastSecondsAreNotReported) {
+    FMonitor->StartUp();
+    const std::string hourly = FMonitor->Core().GetHourlyFileName();
+    std::filesystem::create_directory(hourly);
+    FMonitor->Core().BeginRun();
+    Receive(60.0f, 4);
+    FWaiter.DuringWait = [&](unsigned ms) {
+        FClock.AdvanceMs(ms);
+        if (FWaiter.Waits == 8) // two seconds into the end, the folder is moved away
+            std::filesystem::remove(hourly);
+    };
+    EXPECT_TRUE(FMonitor->CloseForExit().empty());
+    EXPECT_EQ(ReadFileLines(hourly).size(), 4u);
+    EXPECT_EQ(FWaiter.Waits, 8);
+}
+
 TEST_F(MonitorAssemblyTest, OnlyAClosedOfflineLinkIsRetried) {
     FMonitor->StartUp();
     FPort.CanOpen = false;
@@ -161,6 +214,7 @@ public:
         return On ? &Feed : nullptr;
     }
     void Stop() override { ++Stops; }
+    void WriteNotes() override { ++Notes; }
     void Publish(TPublishMessage&& message) override { Messages.push_back(std::move(message)); }
     int Count(TPublishKind kind) const {
         return static_cast<int>(std::count_if(Messages.begin(), Messages.end(),
@@ -168,7 +222,7 @@ public:
     }
 
     bool On = true;
-    int Starts = 0, Applies = 0, Stops = 0;
+    int Starts = 0, Applies = 0, Stops = 0, Notes = 0;
     TPublishFeed Feed{*this, 1};
     std::vector<TPublishMessage> Messages;
 };
@@ -219,4 +273,18 @@ TEST_F(MonitorAssemblyPublishingTest, ApplySettingsHandsOverWhatTheServiceNowSay
     FMonitor->ApplySettings();
     Receive(60.0f, 3);
     EXPECT_EQ(FPublishing.Count(TPublishKind::Reading), 3);
+}
+
+TEST_F(MonitorAssemblyPublishingTest, NotesAreWrittenOnceASecondAndTheEndClosesPortAndPublishing) {
+    FMonitor->StartUp();
+    for (int i = 0; i < 3; ++i) {
+        FClock.AdvanceMs(1000);
+        FTimers.Poll();
+    }
+    EXPECT_EQ(FPublishing.Notes, 3);
+    FMonitor->Link().mnuControlStartClick();
+    ASSERT_TRUE(FPort.IsOpenNow);
+    FMonitor->CloseForExit();
+    EXPECT_FALSE(FPort.IsOpenNow);
+    EXPECT_EQ(FPublishing.Stops, 1);
 }
