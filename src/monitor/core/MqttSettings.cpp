@@ -30,6 +30,9 @@ TMqttSettings ReadMqttSettings() {
     s.CAFile = ReadIniString("MQTT", "CA File", "");
     const int32_t every = StrToIntDef(ReadIniString("MQTT", "Readings Every", "1"), 1);
     s.ReadingsEvery = every >= 1 ? every : 1;
+    // 0 would switch the keep-alive off, and with it the only way to find a frozen link.
+    const int32_t keepAlive = StrToIntDef(ReadIniString("MQTT", "Keep Alive", "10"), 10);
+    s.KeepAliveSeconds = keepAlive >= 5 && keepAlive <= 65535 ? keepAlive : 10;
     s.HomeAssistantDiscovery = ReadIniString("MQTT", "Home Assistant Discovery", "0") == "1";
     return s;
 }

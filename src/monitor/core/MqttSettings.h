@@ -15,6 +15,7 @@ struct TMqttSettings {
     bool UseTLS = false;
     std::string CAFile; // empty: the system's certificate folder
     int32_t ReadingsEvery = 1;
+    int32_t KeepAliveSeconds = 10;       // a frozen link is found within two of these
     bool HomeAssistantDiscovery = false; // retained sensor configurations for Home Assistant
     std::string DeviceName;              // "Device Name" of section "Comnames"
 
@@ -24,7 +25,7 @@ struct TMqttSettings {
 // Reads the section. The default prefix is "ondrix/" followed by "Device Name" of
 // section "Comnames", with the topic wildcards '+' and '#' (and NUL) replaced by '_'
 // so the default name "Ondrix #1" still gives a topic a broker accepts. Out-of-range
-// "Port" and "Readings Every" fall back to their defaults.
+// "Port", "Readings Every" and "Keep Alive" (5 to 65535 s) fall back to their defaults.
 TMqttSettings ReadMqttSettings();
 
 // The prefix used when the section names none: "ondrix/" and the device name made safe.
