@@ -118,7 +118,9 @@ public:
     static void OnPublish(mosquitto*, void* self, int mid) {
         static_cast<TSession*>(self)->Acknowledged(mid);
     }
-    // The library tells of its pings and of a certificate for another host only here.
+    // The library tells of its pings and of a certificate for another host only here, in
+    // libmosquitto 2.0's words. Should they change, pings confirm nothing and readings are
+    // over-counted as possibly lost, never under-counted.
     static void OnLog(mosquitto*, void* self, int, const char* text) {
         auto* session = static_cast<TSession*>(self);
         if (Contains(text, "sending PINGREQ"))
