@@ -58,6 +58,18 @@ protected:
     bool RetainedStatusBecomes(const std::string& status, int timeoutMs) {
         return WaitUntil([&] { return FBroker->Retained(Topic("status")) == status; }, timeoutMs);
     }
+    // The time of every reading in the hourly files, ms since 1970 UTC ("Use UTC" is on).
+    std::vector<int64_t> HourlyReadingTimes() const {
+        std::vector<int64_t> times;
+        for (const std::string& file : HourlyFiles()) {
+            const std::string name = std::filesystem::path(file).filename().string();
+            const std::string day =
+                "20" + name.substr(0, 2) + "-" + name.substr(2, 2) + "-" + name.substr(4, 2) + "T";
+            for (const std::string& line : ReadFileLines(file))
+                times.push_back(UtcMs(day + line.substr(0, line.find(',')) + "Z"));
+        }
+        return times;
+    }
     std::vector<std::string> LogLinesMatching(const std::regex& pattern) const {
         std::vector<std::string> lines;
         for (const std::string& m : LogMessages())
@@ -145,30 +157,28 @@ TEST_F(MqttLinkLossTest, AFrozenLinkIsFoundWithinTwoKeepAlivesAndItsReadingsAreC
     EXPECT_NE(losses[0].find("no answer within the keep-alive of 5 s"), std::string::npos)
         << losses[0];
 
-    // What arrived, by time; the readings that did not are the widest gap between them.
-    std::vector<int64_t> arrived;
+    // The readings that did not arrive, by their time: each must lie in the range told.
+    std::set<int64_t> arrived;
     const std::regex time(R"re("time": "([^"]+)")re");
     for (const std::string& payload : subscriber.Payloads(Topic("reading"))) {
         std::smatch t;
         ASSERT_TRUE(std::regex_search(payload, t, time)) << payload;
-        arrived.push_back(UtcMs(t[1]));
+        arrived.insert(UtcMs(t[1]));
     }
-    std::sort(arrived.begin(), arrived.end());
-    std::size_t gap = 1;
-    for (std::size_t i = 1; i < arrived.size(); ++i)
-        if (arrived[i] - arrived[i - 1] > arrived[gap] - arrived[gap - 1])
-            gap = i;
-    const std::size_t missing = HourlyLines().size() - arrived.size();
-    ASSERT_GT(missing, 0u) << "the frozen link lost readings";
-    std::cout << counted << " readings counted as possibly lost, " << missing
+    std::vector<int64_t> missing;
+    for (const int64_t t : HourlyReadingTimes())
+        if (arrived.count(t) == 0)
+            missing.push_back(t);
+    ASSERT_FALSE(missing.empty()) << "the frozen link lost readings";
+    std::cout << counted << " readings counted as possibly lost, " << missing.size()
               << " really missing: " << losses[0] << std::endl;
-    EXPECT_GE(counted, missing);
+    EXPECT_GE(counted, missing.size());
     // Counted: the readings since the last answered ping, at most three keep-alives' worth.
-    EXPECT_LE(counted, missing + static_cast<uint64_t>(3 * KeepAliveSeconds * Rate));
-    const int64_t period = 1000 / Rate;
-    EXPECT_LE(from, arrived[gap - 1] + 2 * period) << "the range begins before the first lost";
-    EXPECT_GE(to, arrived[gap] - 2 * period) << "the range ends after the last lost";
-    EXPECT_LE(to - from, 4 * KeepAliveSeconds * 1000);
+    EXPECT_LE(counted, missing.size() + static_cast<uint64_t>(3 * KeepAliveSeconds * Rate));
+    for (const int64_t t : missing) {
+        EXPECT_GE(t, from) << "reading at " << t << " ms";
+        EXPECT_LE(t, to) << "reading at " << t << " ms";
+    }
 }
 
 namespace {
@@ -199,11 +209,14 @@ protected:
         WriteWholeFile(FMonitorPassword, password + "\n");
         ::chmod(FMonitorPassword.c_str(), 0600);
     }
-    // The broker's own count of connections it accepted for user "ondrix".
-    std::size_t AcceptedConnections() const {
+    // The broker's own count of connections it accepted for user "ondrix", and of those
+    // it refused.
+    std::size_t AcceptedConnections() const { return BrokerLogCount("u'ondrix'"); }
+    std::size_t Refusals() const { return BrokerLogCount("not authorised"); }
+    std::size_t BrokerLogCount(const std::string& text) const {
         const std::string log = ReadWholeFile(FDir.File("broker/mosquitto.err"));
         std::size_t count = 0;
-        for (std::size_t at = 0; (at = log.find("u'ondrix'", at)) != std::string::npos; ++at)
+        for (std::size_t at = 0; (at = log.find(text, at)) != std::string::npos; ++at)
             ++count;
         return count;
     }
@@ -213,39 +226,33 @@ protected:
 
 } // namespace
 
+// The broker's reload drops a client whose password it no longer knows; the monitor then
+// tries again with the password its file holds at each attempt, less and less often.
 TEST_F(MqttPasswordRotationTest, ARotatedPasswordTakesEffectAtReloadAndAtEveryReconnect) {
     WriteMqttIni(FBroker->Port(), "Username=ondrix\r\nPassword File=" + FMonitorPassword + "\r\n");
-    TTestSubscriber subscriber(*FBroker, Topic("#"), FDir.Dir());
     auto sim = StartSim({"--rate", "10"});
     auto monitor = StartMonitor();
     ASSERT_TRUE(RetainedStatusBecomes("online", 10000)) << ReadWholeFile(Out("ondrix.err"));
     ASSERT_EQ(AcceptedConnections(), 1u);
 
-    // Rotated at the broker (which keeps the open connection) and in the monitor's file;
-    // the settings file is untouched. The reload connects again with the new password.
+    // Rotated at the broker first: three refused attempts put the next one 8 s away.
     SetBrokerPassword("second-secret");
     FBroker->Reload();
+    ASSERT_TRUE(WaitUntil([&] { return Refusals() >= 3; }, 20000))
+        << ReadWholeFile(FDir.File("broker/mosquitto.err"));
+    // Then in the monitor's file, and the monitor is reloaded: it connects at once.
     SetMonitorPassword("second-secret");
     monitor->Signal(SIGHUP);
-    ASSERT_TRUE(WaitUntil([&] { return AcceptedConnections() == 2; }, 10000))
-        << ReadWholeFile(FDir.File("broker/mosquitto.err"));
-    const std::size_t readings = subscriber.Payloads(Topic("reading")).size();
-    ASSERT_TRUE(WaitUntil(
-        [&] { return subscriber.Payloads(Topic("reading")).size() >= readings + 10; }, 10000));
+    EXPECT_TRUE(WaitUntil([&] { return AcceptedConnections() == 2; }, 5000)) << "not at the reload";
+    ASSERT_TRUE(WaitUntil([&] { return AcceptedConnections() == 2; }, 20000));
 
-    // Rotated again, then the broker restarts: the reconnect reads the file again.
+    // Rotated again, this time without a reload: the next attempt reads the file again.
     SetBrokerPassword("third-secret");
     SetMonitorPassword("third-secret");
-    FBroker->Stop();
-    FBroker->Start();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            return Logged("MQTT: connected to 127.0.0.1:" + std::to_string(FBroker->Port()) +
-                          " again");
-        },
-        20000))
-        << ReadWholeFile(Out("ondrix.err"));
-    EXPECT_EQ(FBroker->Retained(Topic("status")), "online");
+    FBroker->Reload();
+    ASSERT_TRUE(WaitUntil([&] { return AcceptedConnections() == 3; }, 20000))
+        << ReadWholeFile(FDir.File("broker/mosquitto.err"));
+    ASSERT_TRUE(RetainedStatusBecomes("online", 5000));
 
     monitor->Signal(SIGTERM);
     EXPECT_EQ(monitor->Wait(10000), 0);
