@@ -1,6 +1,7 @@
 #include "NumberFormat.h"
 
 #include "FormatSettings.h"
+#include "TextTrim.h"
 
 #include <charconv>
 #include <cmath>
@@ -95,14 +96,6 @@ void RoundedDigits(double magnitude, int decimals, std::string& intPart, std::st
         fraction += (i >= 0 && i < static_cast<int>(digits.size()))
                         ? digits[static_cast<std::size_t>(i)]
                         : '0';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
 }
 
 bool IsDigit(char c) {

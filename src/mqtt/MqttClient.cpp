@@ -121,8 +121,11 @@ public:
     // The library tells of its pings and of a certificate for another host only here, in
     // libmosquitto 2.0's words. Should they change, pings confirm nothing and readings are
     // over-counted as possibly lost, never under-counted.
+    // Outside Run (the client being set up or destroyed) there is no session to tell.
     static void OnLog(mosquitto*, void* self, int, const char* text) {
         auto* session = static_cast<TSession*>(self);
+        if (!session)
+            return;
         if (Contains(text, "sending PINGREQ"))
             session->FPingMark = session->FUnconfirmed.Mark();
         else if (Contains(text, "received PINGRESP"))

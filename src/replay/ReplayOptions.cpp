@@ -16,7 +16,8 @@ bool ParseDay(const std::string& text, int64_t& dayMs) {
 
 const char* ReplayUsage() {
     return R"(Usage: ondrix-replay --ini SETTINGS [--from YYYY-MM-DD] [--to YYYY-MM-DD]
-                     [--out DIR] [--start T] [--set SECTION/KEY=V1,V2,...]... SOURCE...
+                     [--out DIR [--overwrite]] [--start T]
+                     [--set SECTION/KEY=V1,V2,...]... SOURCE...
 
 Runs recorded readings through the monitor's pipeline and its eight triggers at full
 speed, on a clock that follows the recorded time stamps, and reports the events that
@@ -36,8 +37,11 @@ Options:
   --out DIR        write the record lines into DIR, in monthly files named as the
                    monitor names them (one folder per combination, "1", "2", ..., in a
                    sweep); files the replay writes are started afresh. DIR must not be a
-                   source folder. Without --out the record lines go to stdout (not in a
+                   source folder, and is refused when it already holds record files of
+                   the settings' "Comnames" (a monitor's data folder, most likely; links
+                   are followed). Without --out the record lines go to stdout (not in a
                    sweep).
+  --overwrite      let --out replace the record files already in DIR
   --start T        ISO-8601 UTC time before the first playback-format line
   --set S/K=V,...  try each value for key K of section S (repeatable); every
                    combination runs in the same pass over the data and a table of
@@ -53,7 +57,9 @@ summary on stderr:
     (backwards): the clock cannot go back;
   - a step of 15 s or more between time stamps (a missing hour, a dropped link): a gap;
     the next reading starts a new run as going online does, so no window spans it;
-  - a file that cannot be read: reported and skipped.
+  - a source that is not a regular file (a FIFO, a device), holds more than 256 MB or
+    cannot be read: reported with its reason, counted as unreadable and skipped, never
+    read from.
 Triggers still picked up when the data ends are listed with their pick-up time: they
 record no event, as in the monitor.
 
@@ -85,6 +91,8 @@ std::optional<TReplayOptions> ParseReplayOptions(const std::vector<std::string>&
         } else if (arg == "--out") {
             if (!value(options.OutDir))
                 return std::nullopt;
+        } else if (arg == "--overwrite") {
+            options.Overwrite = true;
         } else if (arg == "--from" || arg == "--to") {
             if (!value(text))
                 return std::nullopt;

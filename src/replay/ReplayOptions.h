@@ -12,7 +12,8 @@ struct TReplayOptions {
     std::string IniPath;
     std::optional<int64_t> FromDayMs; // midnight, ms since 1899-12-30
     std::optional<int64_t> ToDayMs;
-    std::string OutDir; // empty: records to stdout
+    std::string OutDir;     // empty: records to stdout
+    bool Overwrite = false; // --out may replace record files already there
     std::vector<TSweepKey> Sweep;
     std::optional<int64_t> StartMs; // --start for playback-format sources
     std::vector<std::string> Sources;

@@ -6,13 +6,11 @@
 #include "RecordFileNames.h"
 #include "SourceLines.h"
 #include "TextFile.h"
+#include "TextTrim.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -52,8 +50,10 @@ void ListDirectory(const std::string& dir, const TSourceSelection& selection,
         if (!ParseHourlyFileName(name, dayMs, hour) || name != HourlyName(dayMs, hour, suffix) ||
             !Selected(dayMs, selection))
             continue;
+        // A folder that bears the name holds no readings; anything else that is not a
+        // regular file is refused when it is read, with its reason.
         std::error_code typeError;
-        if (!it->is_regular_file(typeError))
+        if (it->is_directory(typeError))
             continue;
         found.push_back({it->path().string(), TSourceKind::Hourly, dayMs});
     }
@@ -64,30 +64,30 @@ void ListDirectory(const std::string& dir, const TSourceSelection& selection,
     out.insert(out.end(), found.begin(), found.end());
 }
 
-// CSV or playback, from the first two lines that are not blank.
+// Enough for the first two lines of any CSV or playback file; a file without line ends
+// costs no more than this to look at.
+constexpr std::size_t SniffBytes = 64 * 1024;
+
+// CSV or playback, from the first two lines that are not blank. Throws EFileError when the
+// file cannot be read.
 TSourceKind SniffKind(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EFileError("Cannot open " + path + ": " + std::strerror(errno));
-    std::string line;
+    const std::string start = ReadFileStart(path, SniffBytes);
     int looked = 0;
     bool first = true;
-    while (looked < 2 && std::getline(in, line)) {
-        std::string_view text = line;
+    TSourceKind kind = TSourceKind::Playback;
+    ForEachLine(start, [&](std::string_view text) {
         if (first && text.substr(0, 3) == "\xEF\xBB\xBF")
             text.remove_prefix(3);
         first = false;
-        if (!text.empty() && text.back() == '\r')
-            text.remove_suffix(1);
-        if (TrimBlanks(text).empty())
-            continue;
+        if (looked >= 2 || TrimBlanks(text).empty())
+            return;
         ++looked;
         int64_t ms = 0;
         const std::size_t comma = text.find(',');
         if (comma != std::string_view::npos && ParseIsoUtcMs(text.substr(0, comma), ms))
-            return TSourceKind::Csv;
-    }
-    return TSourceKind::Playback;
+            kind = TSourceKind::Csv;
+    });
+    return kind;
 }
 
 } // namespace
@@ -106,16 +106,23 @@ std::vector<TSourceFile> ListSources(const std::vector<std::string>& sources,
         }
         int64_t dayMs = 0;
         int hour = 0;
-        if (ParseHourlyFileName(FileName(source), dayMs, hour))
+        if (ParseHourlyFileName(FileName(source), dayMs, hour)) {
             files.push_back({source, TSourceKind::Hourly, dayMs});
-        else
+            continue;
+        }
+        try {
             files.push_back({source, SniffKind(source), 0});
+        } catch (const EFileError& e) {
+            files.push_back({source, TSourceKind::Playback, 0, e.what()});
+        }
     }
     return files;
 }
 
 void ReadSource(const TSourceFile& source, TPlaybackStamps& stamps, TInputCounts& counts,
                 const TReadingHandler& onReading) {
+    if (!source.Refusal.empty())
+        throw EFileError(source.Refusal);
     std::string text;
     ReadHourlyText(source.Path, text);
     ++counts.Files;

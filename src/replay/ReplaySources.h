@@ -15,14 +15,22 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum class TSourceKind { Hourly, Playback, Csv };
 
 struct TSourceFile {
+    TSourceFile() = default;
+    TSourceFile(std::string path, TSourceKind kind, int64_t dayMs = 0, std::string refusal = {})
+        : Path(std::move(path)), Kind(kind), DayMs(dayMs), Refusal(std::move(refusal)) {}
+
     std::string Path;
     TSourceKind Kind = TSourceKind::Playback;
     int64_t DayMs = 0; // hourly files: midnight of the file's day
+    // Why the file cannot be read, found while listing; ReadSource reports it in the
+    // file's turn instead of reading.
+    std::string Refusal;
 };
 
 struct TSourceSelection {
@@ -31,6 +39,9 @@ struct TSourceSelection {
 };
 
 // Throws EFileError for a source that does not exist or a directory that cannot be listed.
+// A file that is no regular file, holds more than MaxHourlyFileBytes or cannot be read is
+// listed with its Refusal and never read: a FIFO cannot stall the replay, nor a device
+// such as /dev/zero fill memory.
 std::vector<TSourceFile> ListSources(const std::vector<std::string>& sources,
                                      const TSourceSelection& selection);
 
@@ -47,6 +58,7 @@ using TReadingHandler = std::function<void(const TReplayReading&)>;
 
 // Reads one file and hands every reading it holds to onReading; lines that do not parse
 // are counted as bad lines (blank lines and a CSV header are not). Throws EFileError when
-// the file cannot be read.
+// the file cannot be read or was refused when listed. Nothing is read from a file that is
+// not a regular file or is beyond MaxHourlyFileBytes.
 void ReadSource(const TSourceFile& source, TPlaybackStamps& stamps, TInputCounts& counts,
                 const TReadingHandler& onReading);

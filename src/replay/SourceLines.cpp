@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "FormatSettings.h"
 #include "NumberFormat.h"
+#include "TextTrim.h"
 
 #include <cmath>
 
@@ -35,14 +36,6 @@ bool ValidDate(int year, int month, int day) {
 }
 
 } // namespace
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
 
 bool ParseHourlyLine(std::string_view line, int64_t fileDayMs, TReplayReading& reading) {
     int hour, minute, second, ms;

@@ -23,9 +23,6 @@ bool ParseIsoUtcMs(std::string_view text, int64_t& ms);
 // reads it; a line that holds no number, or 0, is skipped by the monitor and so here.
 bool ParsePlaybackLine(std::string_view line, float& freq);
 
-// text without the blanks and tabs around it.
-std::string_view TrimBlanks(std::string_view text);
-
 // "yymmdd,hh00,..." at the start of a file name: midnight of that day (20yy) in ms since
 // 1899-12-30, and the hour. False for any other name.
 bool ParseHourlyFileName(std::string_view name, int64_t& dayMs, int& hour);

@@ -1,6 +1,6 @@
 #include "SweepPlan.h"
 
-#include "SourceLines.h"
+#include "TextTrim.h"
 
 std::optional<TSweepKey> ParseSweepKey(std::string_view text, std::string& error) {
     const std::size_t equals = text.find('=');

@@ -1,6 +1,7 @@
 // ondrix-replay: recorded readings through the monitor's pipeline and triggers at full
 // speed. See ReplayUsage() for the command line.
 #include "IniFunctions.h"
+#include "OutFolder.h"
 #include "RecordOutput.h"
 #include "ReplayOptions.h"
 #include "ReplayRun.h"
@@ -9,10 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -22,40 +20,12 @@ double SecondsSince(TSteady::time_point start) {
     return std::chrono::duration<double>(TSteady::now() - start).count();
 }
 
-// Records must never land in a folder the replay reads from.
-void CheckOutFolder(const std::string& outDir, const std::vector<std::string>& sources) {
-    std::error_code ec;
-    if (!fs::exists(outDir, ec))
-        return;
-    for (const std::string& source : sources) {
-        const fs::path folder =
-            fs::is_directory(source, ec) ? fs::path(source) : fs::absolute(source).parent_path();
-        if (fs::equivalent(outDir, folder, ec))
-            throw EFileError("--out " + outDir + " is a source folder (" + source +
-                             "): choose another folder, nothing is written among the sources.");
-    }
-}
-
-std::string PrepareOutFolder(std::string outDir, const std::vector<std::string>& sources) {
-    if (outDir.empty())
-        return outDir;
-    CheckOutFolder(outDir, sources);
-    std::error_code ec;
-    fs::create_directories(outDir, ec);
-    if (ec || !fs::is_directory(outDir))
-        throw EFileError("Cannot create the output folder " + outDir +
-                         (ec ? ": " + ec.message() : std::string()));
-    if (outDir.back() != '/')
-        outDir += '/';
-    return outDir;
-}
-
 int Replay(const TReplayOptions& options) {
     SetIniFileNameOverride(options.IniPath); // "Comnames" choose the hourly files
     TSourceSelection selection{options.FromDayMs, options.ToDayMs};
     const std::vector<TSourceFile> sources = ListSources(options.Sources, selection);
     for (const TSourceFile& source : sources)
-        if (source.Kind == TSourceKind::Playback && !options.StartMs) {
+        if (source.Kind == TSourceKind::Playback && !options.StartMs && source.Refusal.empty()) {
             std::fprintf(stderr,
                          "ondrix-replay: %s holds one frequency per line: give --start T, the "
                          "UTC time before its first reading.\n",
@@ -64,7 +34,8 @@ int Replay(const TReplayOptions& options) {
         }
     const TSweepPlan plan(options.Sweep);
     const bool sweep = plan.CombinationCount() > 1;
-    const std::string outDir = PrepareOutFolder(options.OutDir, options.Sources);
+    const std::string outDir = PrepareOutFolder(options.OutDir, options.Sources,
+                                                plan.CombinationCount(), options.Overwrite);
     TRecordOutput records(!outDir.empty(), stdout);
     TReplayPipeline::TRecordOutput output;
     if (!outDir.empty() || !sweep)

@@ -2,6 +2,7 @@
 #include "E2eFixture.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_F(ReplayCommandLineTest, OutFolderGetsMonthlyFilesTheSameOnEveryRun) {
               std::string::npos)
         << first;
     EXPECT_EQ(Stdout(), "");
-    ASSERT_EQ(Run({"--ini", Ini(), "--out", out, Data()}), 0) << Stderr();
+    ASSERT_EQ(Run({"--ini", Ini(), "--out", out, "--overwrite", Data()}), 0) << Stderr();
     EXPECT_EQ(ReadWholeFile(file), first);
     EXPECT_EQ(DataFiles(), before) << "nothing is written among the sources";
 }
@@ -63,6 +64,65 @@ TEST_F(ReplayCommandLineTest, TheSourceFolderIsRefusedAsOutFolder) {
     EXPECT_EQ(Run({"--ini", Ini(), "--out", Data(), Data()}), 1);
     EXPECT_NE(Stderr().find("is a source folder"), std::string::npos) << Stderr();
     EXPECT_EQ(DataFiles(), before);
+}
+
+TEST_F(ReplayCommandLineTest, AFolderWithRecordFilesIsRefusedUnlessOverwriteIsGiven) {
+    // A live monitor's data folder, reached through a symbolic link, with an event of its own
+    // in the month the replay would write.
+    const std::string live = Out("live/");
+    std::filesystem::create_directories(live);
+    const std::string name = "250301,0000,0,Vavuvava,Ondrix #1,ACME,trigger.csv";
+    const std::string event = "\xEF\xBB\xBF"
+                              "03/01/25,08:00:00,08:00:09,59.800,,Under 59.940\r\n";
+    WriteWholeFile(live + name, event);
+    std::filesystem::create_directory_symlink(live, Out("link"));
+
+    EXPECT_EQ(Run({"--ini", Ini(), "--out", Out("link"), Data()}), 1);
+    EXPECT_NE(Stderr().find("already holds record files such as " + Out("link") + "/" + name),
+              std::string::npos)
+        << Stderr();
+    EXPECT_NE(Stderr().find("--overwrite"), std::string::npos) << Stderr();
+    EXPECT_EQ(ReadWholeFile(live + name), event) << "the monitor's event is kept";
+
+    // Another site's records are not the replay's names: no refusal.
+    const std::string other = Out("other/");
+    std::filesystem::create_directories(other);
+    WriteWholeFile(other + "250301,0000,0,Elsewhere,Ondrix #1,ACME,trigger.csv", event);
+    EXPECT_EQ(Run({"--ini", Ini(), "--out", other, Data()}), 0) << Stderr();
+
+    ASSERT_EQ(Run({"--ini", Ini(), "--out", Out("link"), "--overwrite", Data()}), 0) << Stderr();
+    EXPECT_NE(ReadWholeFile(live + name).find("03/09/25,10:06:40,10:06:48,59.900,,Under 59.940"),
+              std::string::npos);
+}
+
+TEST_F(ReplayCommandLineTest, SourcesThatAreNoFilesToReadAreSkippedCountedAndTheRunGoesOn) {
+    // None of these may hang the run or fill memory; each is named with its reason.
+    const std::string fifo = Out("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Opens, but cannot be read, whoever runs the test (a mode of 000 stops no root).
+    const std::string unreadable = Out("unreadable.csv");
+    std::filesystem::create_symlink("/proc/self/mem", unreadable);
+    // A gigabyte without a line end (sparse: no disk taken).
+    const std::string endless = Out("endless.txt");
+    WriteWholeFile(endless, "");
+    std::filesystem::resize_file(endless, std::uintmax_t{1} << 30);
+    const std::string csv = Out("grid.csv");
+    WriteWholeFile(csv, "time,frequency\n2025-03-09T11:00:00Z,60.0\n2025-03-09T11:00:01Z,60.0\n");
+
+    ASSERT_EQ(Run({"--ini", Ini(), fifo, Data(), "/dev/zero", unreadable, endless, csv}), 0)
+        << Stderr();
+    const std::string err = Stderr();
+    for (const std::string& expected : std::initializer_list<std::string>{
+             "Cannot read " + fifo + ": it is a FIFO, not a regular file. (skipped)",
+             "Cannot read /dev/zero: it is a character device, not a regular file. (skipped)",
+             "Cannot read " + unreadable + ": ",
+             "Cannot read " + endless +
+                 ": the file holds more than 256 MB, far more than an hour of readings. (skipped)",
+             std::string("Readings: 3602 from 2 file(s), 4 file(s) unreadable")})
+        EXPECT_NE(err.find(expected), std::string::npos) << expected << "\n" << err;
+    // The good hourly file's event, replayed.
+    EXPECT_NE(Stdout().find("03/09/25,10:06:40,10:06:48,59.900,,Under 59.940\n"), std::string::npos)
+        << Stdout();
 }
 
 TEST_F(ReplayCommandLineTest, ASweepPrintsOneRowPerCombination) {

@@ -2,6 +2,8 @@
 #include "ReplayFixture.h"
 #include "TextFile.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 std::vector<TReplayReading> ReadAll(const TSourceFile& source, TPlaybackStamps& stamps,
@@ -112,5 +114,31 @@ TEST_F(ReplaySourcesTest, AnUnreadableFileIsReportedAndSkipped) {
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("250309,0900,0,x.csv"), std::string::npos) << errors[0];
     EXPECT_EQ(run.Counts().UnreadableFiles, 1);
+    EXPECT_EQ(run.Counts().Readings, 600);
+}
+
+TEST_F(ReplaySourcesTest, SourcesThatAreNoRegularFilesAreListedWithTheirReasonAndNeverRead) {
+    WriteHour(10, 0, 600, [](int) { return 60.0f; });
+    // In the data folder under an hourly name, and named on the command line.
+    ASSERT_EQ(::mkfifo(HourlyFile(11).c_str(), 0644), 0);
+    const std::string fifo = FDir.File("fifo.csv");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const auto sources = ListSources({Source(), fifo, "/dev/zero"}, {});
+    ASSERT_EQ(sources.size(), 4u);
+    EXPECT_EQ(sources[0].Refusal, "");
+    EXPECT_EQ(sources[1].Path, HourlyFile(11)); // refused when its turn comes
+    EXPECT_EQ(sources[2].Refusal, "Cannot read " + fifo + ": it is a FIFO, not a regular file.");
+    EXPECT_EQ(sources[3].Refusal,
+              "Cannot read /dev/zero: it is a character device, not a regular file.");
+
+    TReplayRun run(Ini(), TSweepPlan({}), "", nullptr);
+    std::vector<std::string> errors;
+    run.Run(
+        sources, {}, [&](const std::string& e) { errors.push_back(e); }, nullptr);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Cannot read " + HourlyFile(11) +
+                                                    ": it is a FIFO, not a regular file.",
+                                                sources[2].Refusal, sources[3].Refusal}));
+    EXPECT_EQ(run.Counts().UnreadableFiles, 3);
+    EXPECT_EQ(run.Counts().Files, 1);
     EXPECT_EQ(run.Counts().Readings, 600);
 }

@@ -146,23 +146,23 @@ void TfrmSettings::CreateGeneralPage() {
     btnTriggerWav->setGeometry(20, 312, 130, 23);
     editTriggerWavFile = MakeEdit(p, 20, 336, 430);
 
-    Bind("General", "Calibration Counts", editCalibrationCounts);
-    Bind("General", "Com port", cboComPort);
-    Bind("General", "Data Directory", editDataDirectory);
-    Bind("General", "Base Frequency", editBaseFreq);
-    Bind("General", "Average Reading Samples", editShortAvg);
-    Bind("General", "Graph Scale", editScale);
-    Bind("General", "Cycles per sample", editCyclesPerSample);
-    Bind("General", "Voltage K Factor", editVoltKFactor);
-    Bind("General", "Trigger Wav File", editTriggerWavFile);
-    Bind("General", "Display Window Seconds", editDisplayWindowSec);
-    Bind("General", "Graph AutoScale", chkAutoScale);
-    Bind("General", "Recording Off", chkDontRecord);
-    Bind("General", "Use UTC", chkUTC);
-    Bind("General", "Go Online at Startup", chkGoOnline);
-    Bind("General", "Play Trigger Sound", chkPlayTriggerSound);
-    Bind("General", "Play Trigger Completed Sound", chkTriggerCompletedSound);
-    Bind("General", "Remember Window Position", chkRememberWindowPosition);
+    Bind(&TMonitorSettings::FCalibrationCounts, editCalibrationCounts);
+    Bind(&TShellSettings::FComPort, cboComPort);
+    Bind(&TMonitorSettings::FDataDirectory, editDataDirectory);
+    Bind(&TMonitorSettings::FBaseFreq, editBaseFreq);
+    Bind(&TMonitorSettings::FShortAvgCount, editShortAvg);
+    Bind(&TShellSettings::FGraphScale, editScale);
+    Bind(&TMonitorSettings::FIntCyclesPerSample, editCyclesPerSample);
+    Bind(&TMonitorSettings::FVoltageKFactor, editVoltKFactor);
+    Bind(&TMonitorSettings::FTriggerWavFile, editTriggerWavFile);
+    Bind(&TMonitorSettings::FDisplayWindowSeconds, editDisplayWindowSec);
+    Bind(&TShellSettings::FGraphAutoScale, chkAutoScale);
+    Bind(&TMonitorSettings::FRecordingOff, chkDontRecord);
+    Bind(&TMonitorSettings::FUseUTC, chkUTC);
+    Bind(&TShellSettings::FGoOnlineAtStartup, chkGoOnline);
+    Bind(&TMonitorSettings::FPlayTriggerSound, chkPlayTriggerSound);
+    Bind(&TMonitorSettings::FTriggerCompletedSound, chkTriggerCompletedSound);
+    Bind(&TShellSettings::FRememberWindowPosition, chkRememberWindowPosition);
 }
 
 void TfrmSettings::CreateDeltaPage() {
@@ -197,13 +197,13 @@ void TfrmSettings::CreateDeltaPage() {
     Memo2->setFont(courier);
     Memo2->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    Bind("Delta 1", "Threshold", editTriggerThreshold);
-    Bind("Delta 1", "Minimum slope", editDeltaMinSlope);
-    Bind("Delta 1", "T1 Samples", editT1Samples);
-    Bind("Delta 1", "T2 Samples", editT2Samples);
-    Bind("Delta 1", "T3 Samples", editT3Samples);
-    Bind("Delta 1", "Hysteresis", editHysteresis);
-    Bind("Delta 1", "Delay", editDeltaDelay);
+    Bind(&TMonitorSettings::FDeltaTrig1Threshold, editTriggerThreshold);
+    Bind(&TMonitorSettings::FDeltaTrig1MinSlope, editDeltaMinSlope);
+    Bind(&TMonitorSettings::FDeltaTrig1T1, editT1Samples);
+    Bind(&TMonitorSettings::FDeltaTrig1T2, editT2Samples);
+    Bind(&TMonitorSettings::FDeltaTrig1T3, editT3Samples);
+    Bind(&TMonitorSettings::FDeltaTrig1Hysteresis, editHysteresis);
+    Bind(&TMonitorSettings::FDeltaTrig1Delay, editDeltaDelay);
 }
 
 void TfrmSettings::CreateOverUnderPage() {
@@ -213,10 +213,10 @@ void TfrmSettings::CreateOverUnderPage() {
     editOUTriggerDelay = LabelledEdit(p, "O/U trigger delay (ms):", 376, 47, 70);
     editOUTriggerHysteresis = LabelledEdit(p, "O/U hysteresis (Hz):", 376, 83, 70);
 
-    Bind("Over Under", "Over Trigger", editOverTriggerHz);
-    Bind("Over Under", "Under Trigger", editUnderTriggerHz);
-    Bind("Over Under", "OU Trigger Delay", editOUTriggerDelay);
-    Bind("Over Under", "OU Hysteresis", editOUTriggerHysteresis);
+    Bind(&TMonitorSettings::FOverThreshold, editOverTriggerHz);
+    Bind(&TMonitorSettings::FUnderThreshold, editUnderTriggerHz);
+    Bind(&TMonitorSettings::FOUTriggerDelay, editOUTriggerDelay);
+    Bind(&TMonitorSettings::FOUTriggerHysteresis, editOUTriggerHysteresis);
 }
 
 void TfrmSettings::CreateVTROCPage() {
@@ -244,13 +244,13 @@ void TfrmSettings::CreateVTROCPage() {
                   "If both have the same sign and exceed the threshold,", "the trigger activates.",
                   "", "The Minimum Delta f sets a minimum frequency change required."});
 
-    Bind("VT df/dt", "Slope", editSlope);
-    Bind("VT df/dt", "Slope Time Samples", editSlopeTimeSamples);
-    Bind("VT df/dt", "Displacement Time Samples", editDispTime);
-    Bind("VT df/dt", "Hysteresis", editdfdtHysteresis);
-    Bind("VT df/dt", "Minimum delta", editdfdtmindelta);
-    Bind("VT df/dt", "Delta T1 Samples", editROCT1);
-    Bind("VT df/dt", "Delta T2 Samples", editROCT2);
+    Bind(&TMonitorSettings::FVtDfdtThreshold, editSlope);
+    Bind(&TMonitorSettings::FVtDfdtTimeSamples, editSlopeTimeSamples);
+    Bind(&TMonitorSettings::FVtDfdtOffset, editDispTime);
+    Bind(&TMonitorSettings::FVtDfdtHysteresis, editdfdtHysteresis);
+    Bind(&TMonitorSettings::FVtDfdtMinDelta, editdfdtmindelta);
+    Bind(&TMonitorSettings::FVtDfdtT1Samples, editROCT1);
+    Bind(&TMonitorSettings::FVtDfdtT2Samples, editROCT2);
 }
 
 void TfrmSettings::CreateVoltagePage() {
@@ -285,21 +285,21 @@ void TfrmSettings::CreateVoltagePage() {
     editVoltMinSpan = LabelledEdit(grpVoltDisplay, "Min axis span (V):", 278, 20, 45);
     LabelRightOf(editVoltMinSpan, "(e.g. 20 = +/-10 V)");
 
-    Bind("Voltage", "Over Trigger", editVoltOverHz);
-    Bind("Voltage", "Under Trigger", editVoltUnderHz);
-    Bind("Voltage", "Delay", editVoltDelay);
-    Bind("Voltage", "Hysteresis", editVoltHyst);
-    Bind("Voltage", "Delta Threshold", editVoltDeltaThreshold);
-    Bind("Voltage", "Delta T1 Samples", editVoltDeltaT1);
-    Bind("Voltage", "Delta T2 Samples", editVoltDeltaT2);
-    Bind("Voltage", "Delta T3 Samples", editVoltDeltaT3);
-    Bind("Voltage", "Delta Hysteresis", editVoltDeltaHysteresis);
-    Bind("Voltage", "Delta Delay", editVoltDeltaDelay);
-    Bind("Voltage", "Step Threshold", editVoltStepThreshold);
-    Bind("Voltage", "Step Hysteresis", editVoltStepHysteresis);
-    Bind("Voltage", "Step Delay", editVoltStepDelay);
-    Bind("Voltage", "Show Voltage", chkShowVoltage);
-    Bind("Voltage", "Min Axis Span", editVoltMinSpan);
+    Bind(&TMonitorSettings::FVoltOverThreshold, editVoltOverHz);
+    Bind(&TMonitorSettings::FVoltUnderThreshold, editVoltUnderHz);
+    Bind(&TMonitorSettings::FVoltOUDelay, editVoltDelay);
+    Bind(&TMonitorSettings::FVoltOUHysteresis, editVoltHyst);
+    Bind(&TMonitorSettings::FVoltDeltaThreshold, editVoltDeltaThreshold);
+    Bind(&TMonitorSettings::FVoltDeltaT1, editVoltDeltaT1);
+    Bind(&TMonitorSettings::FVoltDeltaT2, editVoltDeltaT2);
+    Bind(&TMonitorSettings::FVoltDeltaT3, editVoltDeltaT3);
+    Bind(&TMonitorSettings::FVoltDeltaHysteresis, editVoltDeltaHysteresis);
+    Bind(&TMonitorSettings::FVoltDeltaDelay, editVoltDeltaDelay);
+    Bind(&TMonitorSettings::FVoltStepThreshold, editVoltStepThreshold);
+    Bind(&TMonitorSettings::FVoltStepHysteresis, editVoltStepHysteresis);
+    Bind(&TMonitorSettings::FVoltStepDelay, editVoltStepDelay);
+    Bind(&TMonitorSettings::FShowVoltage, chkShowVoltage);
+    Bind(&TMonitorSettings::FVoltMinAxisSpan, editVoltMinSpan);
 }
 
 void TfrmSettings::CreateComnamesPage() {
@@ -308,9 +308,9 @@ void TfrmSettings::CreateComnamesPage() {
     editLocation = LabelledEdit(p, "Location:", 110, 82, 180);
     editCompany = LabelledEdit(p, "Company:", 110, 109, 180);
 
-    Bind("Comnames", "Device Name", editDeviceName);
-    Bind("Comnames", "Location", editLocation);
-    Bind("Comnames", "Company", editCompany);
+    Bind(&TComNames::DeviceName, editDeviceName);
+    Bind(&TComNames::Location, editLocation);
+    Bind(&TComNames::Company, editCompany);
 }
 
 void TfrmSettings::CreateMqttPage() {
@@ -331,6 +331,8 @@ void TfrmSettings::CreateMqttPage() {
     LabelRightOf(btnMqttPasswordFile, "(only its owner may read it)");
     editMqttPasswordFile = MakeEdit(grpMqttBroker, 10, 156, 440);
     chkMqttUseTLS = MakeCheck(grpMqttBroker, "Use &TLS", 10, 184, 120, 17);
+    editMqttKeepAlive = LabelledEdit(grpMqttBroker, "&Keep alive:", 290, 182, 40);
+    LabelRightOf(editMqttKeepAlive, "s");
     btnMqttCAFile = new QPushButton(QStringLiteral("C&A File..."), grpMqttBroker);
     btnMqttCAFile->setGeometry(10, 204, 130, 23);
     LabelRightOf(btnMqttCAFile, "(empty: the system's certificates)");
@@ -345,15 +347,16 @@ void TfrmSettings::CreateMqttPage() {
         MakeCheck(grpMqttTopics, "Home Assistant di&scovery (frequency, voltage, active triggers)",
                   10, 77, 300, 17);
 
-    Bind("MQTT", "Enabled", chkMqttEnabled);
-    Bind("MQTT", "Host", editMqttHost);
-    Bind("MQTT", "Port", editMqttPort);
-    Bind("MQTT", "Topic Prefix", editMqttTopicPrefix);
-    Bind("MQTT", "Client ID", editMqttClientId);
-    Bind("MQTT", "Username", editMqttUsername);
-    Bind("MQTT", "Password File", editMqttPasswordFile);
-    Bind("MQTT", "Use TLS", chkMqttUseTLS);
-    Bind("MQTT", "CA File", editMqttCAFile);
-    Bind("MQTT", "Readings Every", editMqttReadingsEvery);
-    Bind("MQTT", "Home Assistant Discovery", chkMqttHomeAssistant);
+    Bind(&TMqttSettings::Enabled, chkMqttEnabled);
+    Bind(&TMqttSettings::Host, editMqttHost);
+    Bind(&TMqttSettings::Port, editMqttPort);
+    Bind(&TMqttSettings::TopicPrefix, editMqttTopicPrefix);
+    Bind(&TMqttSettings::ClientId, editMqttClientId);
+    Bind(&TMqttSettings::Username, editMqttUsername);
+    Bind(&TMqttSettings::PasswordFile, editMqttPasswordFile);
+    Bind(&TMqttSettings::UseTLS, chkMqttUseTLS);
+    Bind(&TMqttSettings::CAFile, editMqttCAFile);
+    Bind(&TMqttSettings::KeepAliveSeconds, editMqttKeepAlive);
+    Bind(&TMqttSettings::ReadingsEvery, editMqttReadingsEvery);
+    Bind(&TMqttSettings::HomeAssistantDiscovery, chkMqttHomeAssistant);
 }

@@ -43,14 +43,19 @@ public:
     }
 };
 
-QString BindingName(const char* section, const char* key) {
-    return QString::fromUtf8(section) + QLatin1Char('/') + QString::fromUtf8(key);
-}
-
 // The combo's first item whose text equals text, or none.
 void SelectExactItem(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(-1);
     combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+// Every key the dialog shows, in the order a confirmation writes them.
+std::vector<const TSettingsKey*> DialogKeys() {
+    std::vector<const TSettingsKey*> keys;
+    for (const TSettingsKey& key : SettingsKeys())
+        if (key.Dialog != TDialogShow::Hidden)
+            keys.push_back(&key);
+    return keys;
 }
 
 } // namespace
@@ -133,12 +138,12 @@ void TfrmSettings::ConnectHandlers() {
                 [this, edit = edit, readout = readout] { ShowSamplesAsSeconds(edit, readout); });
 }
 
-void TfrmSettings::Bind(const char* section, const char* key, QWidget* control) {
-    FBindings.insert(BindingName(section, key), control);
+void TfrmSettings::Bind(const TSettingField& field, QWidget* control) {
+    FBindings.insert(&SettingsKeyOf(field), control);
 }
 
-QWidget* TfrmSettings::BoundControl(const char* section, const char* key) const {
-    return FBindings.value(BindingName(section, key));
+QWidget* TfrmSettings::BoundControl(const TSettingsKey& key) const {
+    return FBindings.value(&key);
 }
 
 // --- loading -----------------------------------------------------------------------------
@@ -165,27 +170,17 @@ void TfrmSettings::FillPortList() {
     cboComPort->setEditText(text);
 }
 
-void TfrmSettings::LoadKey(const TDialogKey& key) {
-    // The device name is loaded before the topic prefix, whose default follows it.
-    const QString text = QString::fromStdString(ReadIniString(
-        key.Section, key.Key, DialogKeyDefault(key, editDeviceName->text().toStdString())));
-    QWidget* control = BoundControl(key.Section, key.Key);
-    switch (key.Kind) {
-    case TDialogKeyKind::Text:
-    case TDialogKeyKind::DisplayWindow:
-        if (auto* edit = qobject_cast<QLineEdit*>(control))
-            edit->setText(text);
-        else if (auto* combo = qobject_cast<QComboBox*>(control))
-            combo->setEditText(text); // need not be one of the items
-        break;
-    case TDialogKeyKind::CheckedIfOne:
-        static_cast<QCheckBox*>(control)->setChecked(text == QLatin1String("1"));
-        break;
-    case TDialogKeyKind::CheckedUnlessZero:
-        static_cast<QCheckBox*>(control)->setChecked(text != QLatin1String("0"));
-        break;
-    }
-    if (key.Kind == TDialogKeyKind::DisplayWindow) {
+void TfrmSettings::LoadKey(const TSettingsKey& key, const TIniFile& ini) {
+    const std::string stored = ini.Get(key.Section, key.Key).value_or(DialogKeyDefault(key, ini));
+    const QString text = QString::fromStdString(stored);
+    QWidget* control = BoundControl(key);
+    if (DialogShowsCheckBox(key))
+        static_cast<QCheckBox*>(control)->setChecked(DialogChecked(key, stored));
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(text);
+    else if (auto* combo = qobject_cast<QComboBox*>(control))
+        combo->setEditText(text); // need not be one of the items
+    if (key.Dialog == TDialogShow::Seconds) {
         // The stored text itself picks the preset; the default 50 s is none of them.
         TFlagGuard updating(FUpdatingWindow);
         SelectExactItem(cboDisplayWindow, text + QStringLiteral(" s"));
@@ -195,15 +190,13 @@ void TfrmSettings::LoadKey(const TDialogKey& key) {
 void TfrmSettings::FormActivate() {
     FUpdatingWindow = false;
     FillPortList();
-    const auto& keys = SettingsDialogKeys();
+    const TIniFile ini = LoadIniFile(GetIniFileName());
     // Cycles per sample first: the read-outs that follow depend on it.
-    const auto cycles = std::find_if(keys.begin(), keys.end(), [](const TDialogKey& k) {
-        return std::string(k.Key) == "Cycles per sample";
-    });
-    LoadKey(*cycles);
-    for (auto key = keys.begin(); key != keys.end(); ++key)
-        if (key != cycles)
-            LoadKey(*key);
+    const TSettingsKey& cycles = SettingsKeyOf(&TMonitorSettings::FIntCyclesPerSample);
+    LoadKey(cycles, ini);
+    for (const TSettingsKey* key : DialogKeys())
+        if (key != &cycles)
+            LoadKey(*key, ini);
     cboComPort->setEnabled(!FHost.PortIsOpen());
     editCyclesPerSampleChange();
     chkMqttEnabledClick();
@@ -278,21 +271,16 @@ void TfrmSettings::Warn(const QString& message) {
     QMessageBox::warning(this, windowTitle(), message, QMessageBox::Ok);
 }
 
-QString TfrmSettings::KeyText(const TDialogKey& key, int32_t displaySeconds) const {
-    QWidget* control = BoundControl(key.Section, key.Key);
-    switch (key.Kind) {
-    case TDialogKeyKind::Text:
-        if (auto* combo = qobject_cast<QComboBox*>(control))
-            return combo->currentText();
-        return static_cast<QLineEdit*>(control)->text();
-    case TDialogKeyKind::DisplayWindow:
-        return QString::number(displaySeconds);
-    case TDialogKeyKind::CheckedIfOne:
-    case TDialogKeyKind::CheckedUnlessZero:
+QString TfrmSettings::KeyText(const TSettingsKey& key, int32_t displaySeconds) const {
+    QWidget* control = BoundControl(key);
+    if (DialogShowsCheckBox(key))
         return static_cast<QCheckBox*>(control)->isChecked() ? QStringLiteral("1")
                                                              : QStringLiteral("0");
-    }
-    return {};
+    if (key.Dialog == TDialogShow::Seconds)
+        return QString::number(displaySeconds);
+    if (auto* combo = qobject_cast<QComboBox*>(control))
+        return combo->currentText();
+    return static_cast<QLineEdit*>(control)->text();
 }
 
 void TfrmSettings::btnOkClick() {
@@ -310,16 +298,16 @@ void TfrmSettings::btnOkClick() {
     const std::string mqttRefusal = CheckMqttEntries(
         {chkMqttEnabled->isChecked(), editMqttHost->text().toStdString(),
          editMqttPort->text().toStdString(), editMqttTopicPrefix->text().toStdString(),
-         editMqttReadingsEvery->text().toStdString()});
+         editMqttReadingsEvery->text().toStdString(), editMqttKeepAlive->text().toStdString()});
     if (!mqttRefusal.empty()) {
         PageControl1->setCurrentWidget(TabMqtt); // where the box to mend is
         Warn(QString::fromStdString(mqttRefusal));
         return;
     }
     try {
-        for (const TDialogKey& key : SettingsDialogKeys())
-            WriteIniString(key.Section, key.Key,
-                           KeyText(key, check.DisplayWindowSeconds).toStdString());
+        for (const TSettingsKey* key : DialogKeys())
+            WriteIniString(key->Section, key->Key,
+                           KeyText(*key, check.DisplayWindowSeconds).toStdString());
     } catch (const std::exception& e) {
         // The keys before the failed one are written; the monitor keeps what it has.
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),

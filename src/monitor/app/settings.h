@@ -4,6 +4,8 @@
 // controls from the file, and "&Ok" checks four rules (and the MQTT page's, while
 // publishing is enabled), writes every key and has the running monitor apply them.
 // Cancel, Esc and the close box write nothing.
+#include "SettingsKeys.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -17,7 +19,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
-struct TDialogKey;
 
 // What the dialog needs of the running monitor.
 class TSettingsHost {
@@ -165,6 +166,7 @@ public:
     QCheckBox* chkMqttUseTLS = nullptr;
     QPushButton* btnMqttCAFile = nullptr;
     QLineEdit* editMqttCAFile = nullptr;
+    QLineEdit* editMqttKeepAlive = nullptr;
     QGroupBox* grpMqttTopics = nullptr;
     QLineEdit* editMqttTopicPrefix = nullptr;
     QLineEdit* editMqttReadingsEvery = nullptr;
@@ -184,12 +186,12 @@ private:
     void CreateMqttPage();
     void FitTabs();
     void ConnectHandlers();
-    // The control that shows a key of the settings file.
-    void Bind(const char* section, const char* key, QWidget* control);
-    QWidget* BoundControl(const char* section, const char* key) const;
-    void LoadKey(const TDialogKey& key);
+    // The control that shows the key of the settings file that fills field.
+    void Bind(const TSettingField& field, QWidget* control);
+    QWidget* BoundControl(const TSettingsKey& key) const;
+    void LoadKey(const TSettingsKey& key, const TIniFile& ini);
     // The text a key is written as; displaySeconds is the checked display window.
-    QString KeyText(const TDialogKey& key, int32_t displaySeconds) const;
+    QString KeyText(const TSettingsKey& key, int32_t displaySeconds) const;
     void FillPortList();
     void ShowAllSampleReadouts();
     void Warn(const QString& message);
@@ -197,7 +199,7 @@ private:
     void PickFileInto(QLineEdit* edit, const QString& title, const QString& filters);
 
     TSettingsHost& FHost;
-    QHash<QString, QWidget*> FBindings;
+    QHash<const TSettingsKey*, QWidget*> FBindings;
     int32_t FIntCyclesPerSample = 10;
     bool FUpdatingWindow = false;
     bool FActivated = false;

@@ -3,13 +3,15 @@
 #include "FileNamePart.h"
 #include "IniFunctions.h"
 #include "RecordFileNames.h"
+#include "SettingsKeys.h"
+
+TComNames::TComNames() {
+    ReadSettingsKeys(TIniFile(), *this);
+}
 
 TComNames TComNames::Read(const TIniFile& ini) {
-    const std::string section = "Comnames";
     TComNames names;
-    names.Location = ini.Get(section, "Location").value_or(names.Location);
-    names.DeviceName = ini.Get(section, "Device Name").value_or(names.DeviceName);
-    names.Company = ini.Get(section, "Company").value_or(names.Company);
+    ReadSettingsKeys(ini, names);
     return names;
 }
 

@@ -7,9 +7,11 @@
 #include <string>
 
 struct TComNames {
-    std::string Location = "Vavuvava";
-    std::string DeviceName = "Ondrix #1";
-    std::string Company = "ACME";
+    TComNames(); // the defaults of the key table
+
+    std::string Location;
+    std::string DeviceName;
+    std::string Company;
 
     // The names in ini; a missing key keeps its default.
     static TComNames Read(const TIniFile& ini);

@@ -7,11 +7,22 @@
 #include "MedianDebugText.h"
 #include "NumberFormat.h"
 #include "PacketParser.h"
+#include "SettingsKeys.h"
 #include "SettingsLoader.h"
 #include "WriteLog.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+TShellSettings ShellSettingsNow() {
+    TShellSettings shell;
+    ReadSettingsKeys(LoadIniFile(GetIniFileName()), shell);
+    return shell;
+}
+
+} // namespace
 
 TMonitorCore::TMonitorCore(TMonitorView& view, TTimerFactory& timers)
     : FView(view), FPendingWrites(
@@ -72,16 +83,15 @@ void TMonitorCore::ApplySettings() {
 }
 
 void TMonitorCore::StoreWindowBounds(const TWindowBounds& bounds) {
-    if (ReadIniString("General", "Remember Window Position", "1") != "1")
+    if (!ShellSettingsNow().FRememberWindowPosition)
         return;
-    WriteIniString("Window", "Top", std::to_string(bounds.Top));
-    WriteIniString("Window", "Left", std::to_string(bounds.Left));
-    WriteIniString("Window", "Width", std::to_string(bounds.Width));
-    WriteIniString("Window", "Height", std::to_string(bounds.Height));
+    for (const TSettingsKey& key : SettingsKeys())
+        if (const auto* field = std::get_if<int TWindowBounds::*>(&key.Field))
+            WriteIniString(key.Section, key.Key, std::to_string(bounds.**field));
 }
 
 bool TMonitorCore::GoOnlineAtStartup() {
-    return ReadIniString("General", "Go online at Startup", "0") == "1";
+    return ShellSettingsNow().FGoOnlineAtStartup;
 }
 
 // --- run -----------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "MonitorSettings.h"
 #include "PendingWrites.h"
 #include "PublishFeed.h"
+#include "ShellSettings.h"
 #include "TriggerStage.h"
 
 #include <array>
@@ -141,7 +142,7 @@ private:
     std::function<void()> FOnWatchDog;
 
     TMonitorSettings FSettings;
-    std::string FPortName = "COM1";
+    std::string FPortName = TShellSettings().FComPort;
     TChartAxisSettings FChartAxes;
 
     TFreqReadingArray FFreqReadingArray{};

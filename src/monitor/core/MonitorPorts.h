@@ -52,8 +52,9 @@ struct TChartAxisSettings {
     double FreqMax = 60.07;
 };
 
+// Section "Window"; read by the key table, which holds the defaults.
 struct TWindowBounds {
-    int Top = 0, Left = 0, Width = 600, Height = 500;
+    int Top{}, Left{}, Width{}, Height{};
 };
 
 // The read-outs, status panels and event grid: what the pipeline and the triggers show

@@ -1,32 +1,38 @@
 #pragma once
 // Section "MQTT" of the settings file. Publishing is on only when "Enabled" is exactly
 // "1"; with the section absent nothing changes.
+#include "IniFile.h"
+
 #include <cstdint>
 #include <string>
 
+// The defaults are those of the key table (SettingsKeys.h).
 struct TMqttSettings {
-    bool Enabled = false;
-    std::string Host = "localhost";
-    int32_t Port = 1883;
+    TMqttSettings(); // the section absent: the defaults, publishing off
+
+    bool Enabled{};
+    std::string Host;
+    int32_t Port{};
     std::string TopicPrefix; // without a trailing '/'
     std::string ClientId;    // empty: the library makes one up
     std::string Username;
     std::string PasswordFile; // empty: no password
-    bool UseTLS = false;
+    bool UseTLS{};
     std::string CAFile; // empty: the system's certificate folder
-    int32_t ReadingsEvery = 1;
-    int32_t KeepAliveSeconds = 10;       // a frozen link is found within two of these
-    bool HomeAssistantDiscovery = false; // retained sensor configurations for Home Assistant
-    std::string DeviceName;              // "Device Name" of section "Comnames"
+    int32_t ReadingsEvery{};
+    int32_t KeepAliveSeconds{};    // a frozen link is found within two of these
+    bool HomeAssistantDiscovery{}; // retained sensor configurations for Home Assistant
+    std::string DeviceName;        // "Device Name" of section "Comnames"
 
     bool operator==(const TMqttSettings&) const = default;
 };
 
-// Reads the section. The default prefix is "ondrix/" followed by "Device Name" of
-// section "Comnames", with the topic wildcards '+' and '#' (and NUL) replaced by '_'
-// so the default name "Ondrix #1" still gives a topic a broker accepts. Out-of-range
-// "Port", "Readings Every" and "Keep Alive" (5 to 65535 s) fall back to their defaults.
+// Reads the section from the settings file as it is now, or from ini. The default prefix is
+// "ondrix/" followed by "Device Name" of section "Comnames", with the topic wildcards '+' and '#'
+// (and NUL) replaced by '_' so the default name "Ondrix #1" still gives a topic a broker accepts.
+// Out-of-range "Port", "Readings Every" and "Keep Alive" fall back to their defaults.
 TMqttSettings ReadMqttSettings();
+TMqttSettings ReadMqttSettings(const TIniFile& ini);
 
 // The prefix used when the section names none: "ondrix/" and the device name made safe.
 std::string DefaultTopicPrefix(const std::string& deviceName);

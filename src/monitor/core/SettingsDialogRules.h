@@ -1,38 +1,16 @@
 #pragma once
-// What the settings dialog decides without a widget: the keys it edits (in the order it
-// writes them, with the text shown when a key is absent and how a check box reads it),
-// the sample-to-seconds read-outs, the display-window preset texts and the checks that
-// must pass before anything is written.
+// What the settings dialog decides without a widget: the sample-to-seconds read-outs, the
+// display-window preset texts and the checks that must pass before anything is written.
+// The keys it edits, their order and how it shows them are the key table's (SettingsKeys.h).
 #include "FormatSettings.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
-enum class TDialogKeyKind {
-    Text,              // shown and written as typed
-    DisplayWindow,     // shown as typed, written as the checked number of seconds
-    CheckedIfOne,      // a check box, checked when the text is exactly "1"
-    CheckedUnlessZero, // a check box, checked unless the text is exactly "0"
-};
-
-struct TDialogKey {
-    const char* Section;
-    const char* Key;
-    const char* Default; // shown when the key is absent; nullptr: see DialogKeyDefault
-    TDialogKeyKind Kind;
-};
-
-// Every key the dialog edits, in the order a confirmation writes them.
-const std::vector<TDialogKey>& SettingsDialogKeys();
-
-// The text a key shows when the file lacks it. "Topic Prefix" has no fixed one: it is the
-// prefix the monitor would use for deviceName.
-std::string DialogKeyDefault(const TDialogKey& key, const std::string& deviceName);
-
-// Cycles per sample as the read-outs use it: 10 when the text is no integer or is 0 or less.
+// Cycles per sample as the read-outs use it: as the monitor uses it when the text is no
+// integer or is 0 or less.
 int32_t DialogCyclesPerSample(const std::string& text);
 
 // The read-out of a sample box: its samples in seconds at cycles/60 s a sample, "0.##"
@@ -70,10 +48,11 @@ TDialogCheck CheckDialogEntries(const TDialogEntries& entries,
 // The boxes of the MQTT page that publishing cannot start without.
 struct TMqttEntries {
     bool Enabled = false;
-    std::string Host, Port, TopicPrefix, ReadingsEvery;
+    std::string Host, Port, TopicPrefix, ReadingsEvery, KeepAlive;
 };
 
 // Checked only while publishing is enabled (the page's boxes cannot be edited otherwise),
 // in order, the first refusal returned; empty when every check passed: a host, a port of
-// 1 to 65535, a prefix that can name topics, "Readings Every" of 1 or more.
+// 1 to 65535, a prefix that can name topics, "Readings Every" of 1 or more, "Keep Alive"
+// of 5 to 65535 seconds.
 std::string CheckMqttEntries(const TMqttEntries& entries);

@@ -6,6 +6,7 @@
 #include "Histogram.h"
 #include "HistogramSettings.h"
 #include "HourlyFileText.h"
+#include "NoSampleReason.h"
 #include "StatsFile.h"
 #include "StatsPaths.h"
 #include "StatsView.h"
@@ -54,6 +55,7 @@ void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
     DropMarkOfFirstLine(text);
 
     TDataSample sample;
+    const int64_t samplesBefore = work.Stats.SampleCount;
     ForEachLine(text, [&](std::string_view line) {
         if (!ParseDataLine(line, sample))
             return;
@@ -63,6 +65,10 @@ void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
         if (std::fabs(sample.Delta) >= work.Settings.DeltaThreshold)
             work.DeltaValues.push_back(sample.Delta);
     });
+    // A file saved by another program (UTF-16, binary, one endless line) would otherwise
+    // only show in the day's total, with nothing to say which hour was lost.
+    if (work.Stats.SampleCount == samplesBefore)
+        view.AddMessage("No valid samples in " + name + ": " + NoSampleReason(text));
 }
 
 void Report(TStatsView& view, const TDayWork& work) {

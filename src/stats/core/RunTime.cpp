@@ -5,7 +5,7 @@
 #include <cstdint>
 
 bool ParseRunTime(std::string_view text, TRunTime& runTime) {
-    text = TrimBlanks(text);
+    text = TrimBlanksAndControls(text);
     const std::size_t colon = text.find(':');
     if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos)
         return false;

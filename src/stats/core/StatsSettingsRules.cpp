@@ -25,11 +25,11 @@ bool BinsInRange(const std::string& text) {
 TStatsSettingsProblem FirstSettingsProblem(const TStatsSettingsTexts& t) {
     using F = TStatsSettingsField;
     TRunTime runTime;
-    if (TrimBlanks(t.DataDir).empty())
+    if (TrimBlanksAndControls(t.DataDir).empty())
         return {F::DataDir, "Data directory cannot be empty."};
-    if (TrimBlanks(t.StatsDir).empty())
+    if (TrimBlanksAndControls(t.StatsDir).empty())
         return {F::StatsDir, "Stats output directory cannot be empty."};
-    if (TrimBlanks(t.LogSuffix).empty())
+    if (TrimBlanksAndControls(t.LogSuffix).empty())
         return {F::LogSuffix, "Log filename suffix cannot be empty."};
     if (!ParseRunTime(t.RunTime, runTime))
         return {F::RunTime, "Run time must be in HH:MM format (e.g. 00:05)."};

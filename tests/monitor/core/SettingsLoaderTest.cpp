@@ -1,6 +1,8 @@
 // LoadSettings: every key reaches its own field with its own rule and default.
 #include "SettingsLoader.h"
 #include "MonitorCoreFixture.h"
+#include "MqttSettings.h"
+#include "SettingsKeys.h"
 
 #include <cstdio>
 #include <functional>
@@ -377,4 +379,24 @@ TEST_F(SettingsLoaderTest, TriggerDelaysAreHandedToTheTriggerStage) {
     EXPECT_EQ(stage.IntervalUpdates, 1);
     EXPECT_EQ(FCore->Settings().FDeltaTrig1Delay, 1234);
     FCore->SetTriggerStage(nullptr);
+}
+
+TEST_F(SettingsLoaderTest, AFileThatStatesEveryDefaultLoadsAsNoFile) {
+    std::string ini;
+    std::string section;
+    for (const TSettingsKey& key : SettingsKeys()) {
+        if (key.Section != section)
+            ini += "[" + (section = key.Section) + "]\n";
+        ini += std::string(key.Key) + "=" + KeyDefault(key, TIniFile()) + "\n";
+    }
+    WriteIni(ini, false);
+    Scramble(FCore->EditSettings());
+    FCore->LoadSettings();
+    EXPECT_TRUE(FCore->Settings() == TMonitorSettings());
+    ExpectAllDefaults("every default stated");
+    EXPECT_TRUE(ReadMqttSettings() == TMqttSettings());
+    ASSERT_EQ(FView.Bounds.size(), 1u);
+    EXPECT_EQ(FView.Bounds[0].Width, 600);
+    EXPECT_EQ(FView.Bounds[0].Height, 500);
+    EXPECT_DOUBLE_EQ(FView.Axes.FreqMin, 60 - 0.07);
 }

@@ -99,6 +99,45 @@ TEST_F(DayProcessorFixture, UnreadableHourIsReportedAndTheOthersCount) {
     EXPECT_TRUE(FView.Has("  Freq: min=50.0000  max=52.0000  mean=51.0000  stddev=1.00000 Hz"));
 }
 
+TEST_F(DayProcessorFixture, EachFileWithoutASampleIsNamedOnceWithItsReason) {
+    using namespace std::string_literals;
+    const std::string good = "01:00:00.000,50.000,120.0,0.000,0.0000\r\n";
+    std::string utf16 = "\xFF\xFE"s;
+    for (char c : good) // the good line, saved as UTF-16 (little-endian)
+        utf16 += std::string{c, '\0'};
+    std::string endless;
+    while (endless.size() < 4000) // readings joined without line ends
+        endless += "02:00:00.000;50.000;120.0;0.000;0.0000 ";
+    const struct {
+        int Hour;
+        std::string Content, Reason;
+    } cases[] = {
+        {2, utf16, "it looks like UTF-16 text; data lines are read as UTF-8."},
+        {3,
+         "\x7F"
+         "ELF\x02\x01\x01\0\0\0\x03\0>\0"s +
+             std::string(200, '\x90'),
+         "it holds binary data (NUL bytes), not lines of text."},
+        {4, endless, "it has no line end, so the whole file is one line."},
+        {5, "", "the file is empty."},
+        {6, "time,frequency\r\n2026-04-20 06:00,50.0\r\n",
+         "no line has the form hh:nn:ss.zzz,frequency,voltage,delta,rate of change."},
+    };
+    WriteHour(FDay, 1, good);
+    for (const auto& c : cases)
+        WriteHour(FDay, c.Hour, c.Content);
+    EXPECT_TRUE(Process(FDay));
+    int named = 0;
+    for (const std::string& m : FView.Messages)
+        named += m.rfind("No valid samples in ", 0) == 0;
+    EXPECT_EQ(named, 5) << "one message per file without a sample, none for the good one";
+    for (const auto& c : cases) {
+        const std::string name = HourlyBaseName(FDay, c.Hour);
+        EXPECT_TRUE(FView.Has("No valid samples in " + name + ": " + c.Reason)) << name;
+    }
+    EXPECT_TRUE(FView.Has("Processed 2026-04-20: 1 samples from 6 files."));
+}
+
 TEST_F(DayProcessorFixture, OnlyUnreadableFilesHaveNoValidSamples) {
     MakeUnreadable(HourlyFileName(FDay, 5));
     EXPECT_FALSE(Process(FDay));

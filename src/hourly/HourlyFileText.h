@@ -17,6 +17,11 @@ constexpr std::size_t MaxHourlyFileBytes = std::size_t{256} << 20;
 // holds more than MaxHourlyFileBytes or more than memory can take.
 void ReadHourlyText(const std::string& path, std::string& text);
 
+// The first bytes of the file, at most maxBytes of them, as they are (no decoding), after
+// the same checks as ReadHourlyText; throws EFileError alike. For a look at a file's kind
+// that a file without line ends cannot turn into reading all of it.
+std::string ReadFileStart(const std::string& path, std::size_t maxBytes);
+
 // "FIFO", "character device", "block device", "socket" or "special file" for a file mode
 // that is neither a regular file nor a directory; empty for those two.
 std::string SpecialFileKind(unsigned mode);

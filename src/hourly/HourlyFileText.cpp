@@ -1,5 +1,6 @@
 #include "HourlyFileText.h"
 #include "TextFile.h"
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -27,61 +28,80 @@ namespace {
                      " MB, far more than an hour of readings.");
 }
 
-// The file's bytes in one read-in buffer.
-void ReadBytes(const std::string& path, std::string& bytes) {
+// Closes the descriptor on every way out.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : FFd(fd) {}
+    ~TFileDescriptor() { ::close(FFd); }
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Fd() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+// A descriptor for reading path, opened only after it proved to be a regular file within
+// the bound.
+int OpenCheckedFile(const std::string& path, struct stat& st) {
     // Opened without waiting, so that a FIFO put in a file's place after the caller looked
     // cannot block the open; it is refused below before anything is read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         ThrowReadError(path, errno);
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ThrowReadError(path, error);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw EFileError("Cannot read " + path + ": it is a " + SpecialFileKind(st.st_mode) +
+                         ", not a regular file.");
+    }
+    if (static_cast<std::uintmax_t>(st.st_size) > MaxHourlyFileBytes) {
+        ::close(fd);
+        ThrowBeyondBound(path);
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+// The file's bytes in one read-in buffer, at most limit of them; more than limit is an
+// error when tooLongThrows, else the rest is left unread.
+void ReadBytes(const std::string& path, std::string& bytes, std::size_t limit, bool tooLongThrows) {
+    struct stat st {};
+    const TFileDescriptor file(OpenCheckedFile(path, st));
     try {
-        struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            const int error = errno;
-            ::close(fd);
-            ThrowReadError(path, error);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
-            throw EFileError("Cannot read " + path + ": it is a " + SpecialFileKind(st.st_mode) +
-                             ", not a regular file.");
-        }
-        if (static_cast<std::uintmax_t>(st.st_size) > MaxHourlyFileBytes) {
-            ::close(fd);
-            ThrowBeyondBound(path);
-        }
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        if (st.st_size > 0)
-            bytes.reserve(static_cast<size_t>(st.st_size));
         bytes.clear();
+        if (st.st_size > 0)
+            bytes.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
         char chunk[1 << 16];
         for (;;) {
             // Read to the end rather than to the size seen at the start: the monitor may
             // still be appending to the current hour's file.
-            const ssize_t got = ::read(fd, chunk, sizeof chunk);
+            const std::size_t room = std::min(sizeof chunk, limit + 1 - bytes.size());
+            const ssize_t got = ::read(file.Fd(), chunk, room);
             if (got < 0) {
                 if (errno == EINTR)
                     continue;
-                const int error = errno;
-                ::close(fd);
-                ThrowReadError(path, error);
+                ThrowReadError(path, errno);
             }
             if (got == 0)
                 break;
             bytes.append(chunk, static_cast<size_t>(got));
-            if (bytes.size() > MaxHourlyFileBytes) { // it grew while being read
-                ::close(fd);
-                ThrowBeyondBound(path);
+            if (bytes.size() > limit) {
+                if (tooLongThrows) // it grew while being read
+                    ThrowBeyondBound(path);
+                bytes.resize(limit);
+                break;
             }
         }
     } catch (const std::bad_alloc&) {
-        ::close(fd);
         ThrowTooLarge(path);
     } catch (const std::length_error&) {
-        ::close(fd);
         ThrowTooLarge(path);
     }
-    ::close(fd);
 }
 
 // Each byte one character: bytes above 127 become the code point of the same number.
@@ -172,7 +192,7 @@ bool IsValidUtf8(std::string_view bytes) {
 }
 
 void ReadHourlyText(const std::string& path, std::string& text) {
-    ReadBytes(path, text);
+    ReadBytes(path, text, MaxHourlyFileBytes, /*tooLongThrows*/ true);
     if (IsValidUtf8(text)) {
         if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0)
             text.erase(0, 3);
@@ -183,6 +203,12 @@ void ReadHourlyText(const std::string& path, std::string& text) {
     } catch (const std::bad_alloc&) {
         ThrowTooLarge(path);
     }
+}
+
+std::string ReadFileStart(const std::string& path, std::size_t maxBytes) {
+    std::string bytes;
+    ReadBytes(path, bytes, std::min(maxBytes, MaxHourlyFileBytes), /*tooLongThrows*/ false);
+    return bytes;
 }
 
 void DropMarkOfFirstLine(std::string& text) {

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds tests with sanitizers, each kind in a folder of its own, and runs them. A finding
+# fails the run, also one in a program that a test started (the monitor, the simulator,
+# the replay): every instrumented process writes its reports into the folder's
+# sanitizer-logs/, which must stay empty.
+#
+#   scripts/sanitize.sh address   AddressSanitizer and UndefinedBehaviorSanitizer, every
+#                                 test (build-asan)
+#   scripts/sanitize.sh thread    ThreadSanitizer: the MQTT unit tests and the MQTT
+#                                 end-to-end tests, the code with a thread of its own
+#                                 (build-tsan)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+case "${1:-}" in
+address)
+    dir=build-asan
+    sanitize=address,undefined
+    targets=(all)
+    ;;
+thread)
+    dir=build-tsan
+    sanitize=thread
+    targets=(ondrix_mqtt_tests ondrix_e2e_tests)
+    ;;
+*)
+    echo "Usage: scripts/sanitize.sh address|thread" >&2
+    exit 2
+    ;;
+esac
+
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DONDRIX_SANITIZE="$sanitize" \
+    -DONDRIX_BUILD_BENCH=OFF >/dev/null
+cmake --build "$dir" --target "${targets[@]}"
+
+logs="$PWD/$dir/sanitizer-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+# halt_on_error: the first finding ends the process, so no test passes over it.
+export ASAN_OPTIONS="log_path=$logs/asan:halt_on_error=1:detect_leaks=1:strict_string_checks=1"
+export UBSAN_OPTIONS="log_path=$logs/ubsan:halt_on_error=1:print_stacktrace=1"
+export TSAN_OPTIONS="log_path=$logs/tsan:halt_on_error=1:second_deadlock_stack=1"
+export QT_QPA_PLATFORM=offscreen
+
+status=0
+if [ "$sanitize" = thread ]; then
+    "$dir/bin/ondrix_mqtt_tests" || status=1
+    "$dir/bin/ondrix_e2e_tests" --gtest_filter='Mqtt*' || status=1
+else
+    ctest --test-dir "$dir" --output-on-failure -j 2 || status=1
+fi
+
+if [ -n "$(ls -A "$logs")" ]; then
+    echo "Sanitizer findings ($dir):" >&2
+    for report in "$logs"/*; do
+        echo "== $report" >&2
+        cat "$report" >&2
+    done
+    status=1
+else
+    echo "$sanitize: no findings."
+fi
+exit "$status"

@@ -1,0 +1,21 @@
+#include "TextTrim.h"
+
+namespace {
+
+template <typename TIsTrimmed> std::string_view Trim(std::string_view text, TIsTrimmed trimmed) {
+    while (!text.empty() && trimmed(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && trimmed(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+} // namespace
+
+std::string_view TrimBlanks(std::string_view text) {
+    return Trim(text, [](char c) { return c == ' ' || c == '\t'; });
+}
+
+std::string_view TrimBlanksAndControls(std::string_view text) {
+    return Trim(text, [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+}

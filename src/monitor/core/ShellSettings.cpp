@@ -1,0 +1,7 @@
+#include "ShellSettings.h"
+
+#include "SettingsKeys.h"
+
+TShellSettings::TShellSettings() {
+    ReadSettingsKeys(TIniFile(), *this);
+}
