@@ -91,6 +91,22 @@ std::optional<std::string> TIniFile::Get(std::string_view section, std::string_v
     return std::nullopt;
 }
 
+bool TIniFile::HasSection(std::string_view section) const {
+    return std::any_of(FLines.begin(), FLines.end(), [&](const TLine& line) {
+        return line.Kind == TLine::Header && SameName(line.Section, section);
+    });
+}
+
+std::optional<std::size_t> TIniFile::FirstUnreadableLine() const {
+    for (std::size_t i = 0; i < FLines.size(); ++i) {
+        const std::string_view trimmed = Trim(FLines[i].Raw);
+        if (FLines[i].Kind == TLine::Other && !trimmed.empty() && trimmed.front() != ';' &&
+            trimmed.front() != '#')
+            return i + 1;
+    }
+    return std::nullopt;
+}
+
 void TIniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
     bool inSection = false;
     std::size_t sectionEnd = FLines.size(); // after the last entry of the section

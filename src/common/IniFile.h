@@ -14,6 +14,10 @@ public:
     std::string Serialise() const;
 
     std::optional<std::string> Get(std::string_view section, std::string_view key) const;
+    bool HasSection(std::string_view section) const;
+    // The first line (counted from 1) that is neither a section, an entry, a comment nor
+    // blank, as a file cut off or garbled leaves; nothing when every line reads.
+    std::optional<std::size_t> FirstUnreadableLine() const;
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
 private:

@@ -1,14 +1,13 @@
 #include "IniFunctions.h"
 
 #include "IniFile.h"
+#include "TextFile.h"
+#include "TextFileReplace.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <unistd.h>
 
 namespace {
@@ -28,13 +27,6 @@ std::string ConfigFolder() {
         return std::string(xdg) + "/ondrix/";
     const char* home = std::getenv("HOME");
     return std::string(home && *home ? home : ".") + "/.config/ondrix/";
-}
-
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    out.flush();
-    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -93,11 +85,15 @@ std::string ReadIniString(const std::string& section, const std::string& key,
 }
 
 void WriteIniString(const std::string& section, const std::string& key, const std::string& value) {
+    WriteIniStrings({{section, key, value}});
+}
+
+void WriteIniStrings(const std::vector<TIniEntry>& entries) {
     const std::string path = GetIniFileName();
     TIniFile ini = LoadIniFile(path);
-    ini.Set(section, key, value);
+    for (const TIniEntry& entry : entries)
+        ini.Set(entry.Section, entry.Key, entry.Value);
 
-    const EIniWriteError error("Unable to write to " + path);
     // Only the per-user folder is ours to create; any other missing folder is an error
     // the user has to see (a mistyped --ini path must not quietly grow directories).
     const std::string folder = ConfigFolder();
@@ -105,23 +101,9 @@ void WriteIniString(const std::string& section, const std::string& key, const st
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
     }
-    // A read-only settings file stays untouched, even though its folder would let us
-    // replace it.
-    if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0)
-        throw error;
-    const std::string text = ini.Serialise();
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    const std::string folderOfFile = parent.empty() ? "." : parent.string();
-    if (::access(folderOfFile.c_str(), W_OK) != 0) {
-        // A writable file in a folder that takes no new files can only be written in place.
-        if (::access(path.c_str(), W_OK) != 0 || !WriteFileBytes(path, text))
-            throw error;
-        return;
-    }
-    // Write beside and rename, so a crash or a full disk never leaves half a settings file.
-    const std::string temp = path + ".tmp";
-    if (!WriteFileBytes(temp, text) || std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw error;
+    try {
+        ReplaceTextFile(path, ini.Serialise());
+    } catch (const EFileError&) {
+        throw EIniWriteError("Unable to write to " + path);
     }
 }

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "FileHandle.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -13,28 +15,6 @@ const std::string_view Utf8Bom = "\xEF\xBB\xBF";
 [[noreturn]] void Fail(const std::string& what, const std::string& path, int error) {
     throw EFileError(what + " " + path + ": " + std::strerror(error));
 }
-
-// Closes the descriptor however the append ends.
-class TFileHandle {
-public:
-    explicit TFileHandle(int fd) : FFd(fd) {}
-    ~TFileHandle() {
-        if (FFd >= 0)
-            ::close(FFd);
-    }
-    TFileHandle(const TFileHandle&) = delete;
-    TFileHandle& operator=(const TFileHandle&) = delete;
-    int Fd() const { return FFd; }
-    // Closes now; the error of a close that failed, or 0.
-    int Close() {
-        const int result = ::close(FFd);
-        FFd = -1;
-        return result == 0 ? 0 : errno;
-    }
-
-private:
-    int FFd;
-};
 
 // Opens for appending; read access as well where the file allows it, to look at its end.
 int OpenForAppend(const std::string& path, bool& readable) {

@@ -68,9 +68,10 @@ mistake.
 )";
 }
 
-std::optional<TReplayOptions> ParseReplayOptions(const std::vector<std::string>& args,
-                                                 std::string& error) {
-    TReplayOptions options;
+TCommandLineResult<TReplayOptions> ParseReplayOptions(const std::vector<std::string>& args) {
+    TCommandLineResult<TReplayOptions> result;
+    TReplayOptions& options = result.Options;
+    std::string& error = result.Error;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const auto value = [&](std::string& out) {
@@ -84,58 +85,58 @@ std::optional<TReplayOptions> ParseReplayOptions(const std::vector<std::string>&
         std::string text;
         if (arg == "--help" || arg == "-h") {
             options.Help = true;
-            return options;
+            return result;
         } else if (arg == "--ini") {
             if (!value(options.IniPath))
-                return std::nullopt;
+                return result;
         } else if (arg == "--out") {
             if (!value(options.OutDir))
-                return std::nullopt;
+                return result;
         } else if (arg == "--overwrite") {
             options.Overwrite = true;
         } else if (arg == "--from" || arg == "--to") {
             if (!value(text))
-                return std::nullopt;
+                return result;
             int64_t day = 0;
             if (!ParseDay(text, day)) {
                 error = arg + " " + text + ": expected a date YYYY-MM-DD";
-                return std::nullopt;
+                return result;
             }
             (arg == "--from" ? options.FromDayMs : options.ToDayMs) = day;
         } else if (arg == "--start") {
             if (!value(text))
-                return std::nullopt;
+                return result;
             int64_t ms = 0;
             if (!ParseIsoUtcMs(text, ms)) {
                 error = "--start " + text + ": expected an ISO-8601 UTC time";
-                return std::nullopt;
+                return result;
             }
             options.StartMs = ms;
         } else if (arg == "--set") {
             if (!value(text))
-                return std::nullopt;
+                return result;
             std::optional<TSweepKey> key = ParseSweepKey(text, error);
             if (!key)
-                return std::nullopt;
+                return result;
             options.Sweep.push_back(std::move(*key));
         } else if (arg.size() > 1 && arg[0] == '-') {
             error = "unknown option " + arg;
-            return std::nullopt;
+            return result;
         } else {
             options.Sources.push_back(arg);
         }
     }
     if (options.IniPath.empty()) {
         error = "--ini SETTINGS is required";
-        return std::nullopt;
+        return result;
     }
     if (options.Sources.empty()) {
         error = "no SOURCE given";
-        return std::nullopt;
+        return result;
     }
     if (options.FromDayMs && options.ToDayMs && *options.FromDayMs > *options.ToDayMs) {
         error = "--from is after --to";
-        return std::nullopt;
+        return result;
     }
-    return options;
+    return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The command line of ondrix-replay.
+#include "CommandLineResult.h"
 #include "SweepPlan.h"
 
 #include <cstdint>
@@ -19,9 +20,8 @@ struct TReplayOptions {
     std::vector<std::string> Sources;
 };
 
-// The arguments after the program name. Returns nullopt with error set on a mistake.
-std::optional<TReplayOptions> ParseReplayOptions(const std::vector<std::string>& args,
-                                                 std::string& error);
+// The arguments after the program name. The error names the mistake.
+TCommandLineResult<TReplayOptions> ParseReplayOptions(const std::vector<std::string>& args);
 
 // The --help text.
 const char* ReplayUsage();

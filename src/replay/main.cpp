@@ -25,13 +25,12 @@ int Replay(const TReplayOptions& options) {
     TSourceSelection selection{options.FromDayMs, options.ToDayMs};
     const std::vector<TSourceFile> sources = ListSources(options.Sources, selection);
     for (const TSourceFile& source : sources)
-        if (source.Kind == TSourceKind::Playback && !options.StartMs && source.Refusal.empty()) {
-            std::fprintf(stderr,
-                         "ondrix-replay: %s holds one frequency per line: give --start T, the "
-                         "UTC time before its first reading.\n",
-                         source.Path.c_str());
-            return 2;
-        }
+        if (source.Kind == TSourceKind::Playback && !options.StartMs && source.Refusal.empty())
+            return ReportUsageError("ondrix-replay",
+                                    source.Path +
+                                        " holds one frequency per line: give --start T, the UTC "
+                                        "time before its first reading.",
+                                    ReplayUsage());
     const TSweepPlan plan(options.Sweep);
     const bool sweep = plan.CombinationCount() > 1;
     const std::string outDir = PrepareOutFolder(options.OutDir, options.Sources,
@@ -90,19 +89,16 @@ int Replay(const TReplayOptions& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    const std::optional<TReplayOptions> options =
-        ParseReplayOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!options) {
-        std::fprintf(stderr, "ondrix-replay: %s\nTry 'ondrix-replay --help'.\n", error.c_str());
-        return 2;
-    }
-    if (options->Help) {
+    const TCommandLineResult<TReplayOptions> parsed =
+        ParseReplayOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Ok())
+        return ReportUsageError("ondrix-replay", parsed.Error, ReplayUsage());
+    if (parsed.Options.Help) {
         std::fputs(ReplayUsage(), stdout);
         return 0;
     }
     try {
-        return Replay(*options);
+        return Replay(parsed.Options);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "ondrix-replay: %s\n", e.what());
         return 1;

@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "FileSizeLimit.h"
 #include "IniFunctions.h"
 #include "TempDir.h"
 
@@ -6,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -103,6 +105,30 @@ TEST_F(IniFunctionsTest, FailedWriteNamesTheFile) {
         EXPECT_FALSE(std::filesystem::exists(path)) << relative;
     }
     EXPECT_FALSE(std::filesystem::exists(FDir.File("missing")));
+}
+
+TEST_F(IniFunctionsTest, WritesGoThroughALinkAndKeepTheModeOrFailWithTheOldFileWhole) {
+    const std::string real = FDir.File("real.ini");
+    WriteWholeFile(real, "[Stats]\r\nrun time=00:05\r\n");
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_symlink("real.ini", FDir.File("ondrix.ini"));
+
+    WriteIniStrings({{"Stats", "last run date", "2026-04-21"}, {"Stats", "run time", "01:00"}});
+    EXPECT_TRUE(std::filesystem::is_symlink(FDir.File("ondrix.ini")));
+    EXPECT_EQ(ReadWholeFile(real), "[Stats]\r\nrun time=01:00\r\nlast run date=2026-04-21\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const std::string before = ReadWholeFile(real);
+    try {
+        TFileSizeLimit limit(before.size());
+        WriteIniString("Stats", "stats directory", "/var/lib/ondrix/stats/");
+        ADD_FAILURE() << "no error raised";
+    } catch (const EIniWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + FDir.File("ondrix.ini"));
+    }
+    EXPECT_EQ(ReadWholeFile(real), before);
 }
 
 TEST_F(IniFunctionsTest, FirstWriteCreatesThePerUserFolder) {

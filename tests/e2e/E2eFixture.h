@@ -44,11 +44,12 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(Tty()); }, 5000));
         return sim;
     }
-    // Starts ondrix --headless and waits until it listens to the link.
-    std::unique_ptr<TChildProcess> StartMonitor() {
+    // Starts ondrix --headless (in workingDir, when given) and waits until it listens to
+    // the link.
+    std::unique_ptr<TChildProcess> StartMonitor(const std::string& workingDir = "") {
         auto monitor = std::make_unique<TChildProcess>(
             Ondrix(), std::vector<std::string>{"--headless", "--ini", Ini()}, Out("ondrix.out"),
-            Out("ondrix.err"));
+            Out("ondrix.err"), workingDir);
         EXPECT_TRUE(WaitUntil([&] { return Logged("Going online."); }, 10000))
             << ReadWholeFile(Out("ondrix.err"));
         // The log line comes just before the port's buffers are cleared; let that pass, with

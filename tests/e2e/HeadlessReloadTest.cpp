@@ -77,3 +77,75 @@ TEST_F(HeadlessReloadTest, NewThresholdHoldsAfterSighupAndEveryPacketIsOneLine) 
     for (const std::string& r : records)
         EXPECT_EQ(r.substr(r.rfind(',') + 1), "Over 60.000") << r;
 }
+
+// An editor or a configuration tool caught mid-write leaves an empty or cut-off file; applied,
+// it would turn a 50 Hz site into a 60 Hz one (a false 10 Hz step among the records) and send
+// the log and the data to the working folder. Each such reload is refused in one line.
+TEST_F(HeadlessReloadTest, AnEmptyOrCutOffFileIsRefusedAndTheSiteStaysAsItWas) {
+    const std::string general = "Base Frequency=50\r\nAverage Reading Samples=1\r\n";
+    const std::string more = "[Over Under]\r\nOver Trigger=50.050\r\nUnder Trigger=49.940\r\n";
+    WriteIni(general, more);
+    const std::string good = IniText(general, more);
+    const std::string workingDir = Out("cwd");
+    std::filesystem::create_directories(workingDir);
+    auto sim = StartSim({"--rate", "20"});
+    auto monitor = StartMonitor(workingDir);
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 20; }, 10000));
+
+    auto refusals = [&] {
+        std::vector<std::string> lines;
+        for (const std::string& line : TextLines(ReadWholeFile(Out("ondrix.err"))))
+            if (line.find("was not applied") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    struct TCase {
+        std::string Text, Reason;
+    } const cases[] = {
+        {"", "it is empty"},
+        {good.substr(0, good.find("Base Frequency") + 9), "line 4 is no section"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        WriteWholeFile(Ini(), cases[i].Text);
+        monitor->Signal(SIGHUP);
+        ASSERT_TRUE(WaitUntil([&] { return refusals().size() == i + 1; }, 5000))
+            << ReadWholeFile(Out("ondrix.err"));
+        EXPECT_NE(refusals()[i].find(cases[i].Reason), std::string::npos) << refusals()[i];
+        EXPECT_NE(refusals()[i].find("the running settings are kept"), std::string::npos);
+        const std::size_t before = HourlyLines().size();
+        ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= before + 20; }, 10000));
+    }
+    monitor->Signal(SIGTERM);
+    EXPECT_EQ(monitor->Wait(10000), 0);
+    sim->Signal(SIGTERM);
+    sim->Wait(5000);
+
+    for (const std::string& line : HourlyLines()) {
+        const std::string frequency = line.substr(line.find(',') + 1, 2);
+        EXPECT_TRUE(frequency == "49" || frequency == "50") << line;
+    }
+    for (const auto& [name, bytes] : DataFiles())
+        EXPECT_EQ(name.find("trigger.csv"), std::string::npos) << name << ": " << bytes;
+    EXPECT_TRUE(std::filesystem::is_empty(workingDir)) << "nothing goes to the working folder";
+    EXPECT_EQ(refusals().size(), 2u);
+    const std::vector<std::string> log = LogMessages();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& m) {
+                                return m.find("was not applied") != std::string::npos;
+                            }),
+              2);
+    EXPECT_FALSE(Logged("Settings reloaded"));
+}
+
+TEST_F(HeadlessReloadTest, NoDataDirectoryRefusesTheStart) {
+    WriteWholeFile(Ini(), "[General]\r\nCom port=" + Tty() + "\r\nBase Frequency=50\r\n");
+    const std::string workingDir = Out("cwd");
+    std::filesystem::create_directories(workingDir);
+    TChildProcess monitor(Ondrix(), {"--headless", "--ini", Ini()}, Out("ondrix.out"),
+                          Out("ondrix.err"), workingDir);
+    EXPECT_EQ(monitor.Wait(10000), 1);
+    EXPECT_NE(ReadWholeFile(Out("ondrix.err")).find("\"Data Directory\" in section [General]"),
+              std::string::npos)
+        << ReadWholeFile(Out("ondrix.err"));
+    EXPECT_TRUE(std::filesystem::is_empty(workingDir));
+}

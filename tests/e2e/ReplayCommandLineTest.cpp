@@ -112,13 +112,14 @@ TEST_F(ReplayCommandLineTest, SourcesThatAreNoFilesToReadAreSkippedCountedAndThe
     ASSERT_EQ(Run({"--ini", Ini(), fifo, Data(), "/dev/zero", unreadable, endless, csv}), 0)
         << Stderr();
     const std::string err = Stderr();
-    for (const std::string& expected : std::initializer_list<std::string>{
-             "Cannot read " + fifo + ": it is a FIFO, not a regular file. (skipped)",
-             "Cannot read /dev/zero: it is a character device, not a regular file. (skipped)",
-             "Cannot read " + unreadable + ": ",
-             "Cannot read " + endless +
-                 ": the file holds more than 256 MB, far more than an hour of readings. (skipped)",
-             std::string("Readings: 3602 from 2 file(s), 4 file(s) unreadable")})
+    for (const std::string& expected :
+         {"Cannot read " + fifo + ": it is a FIFO, not a regular file. (skipped)",
+          std::string(
+              "Cannot read /dev/zero: it is a character device, not a regular file. (skipped)"),
+          "Cannot read " + unreadable + ": ",
+          "Cannot read " + endless +
+              ": the file holds more than 256 MB, far more than an hour of readings. (skipped)",
+          std::string("Readings: 3602 from 2 file(s), 4 file(s) unreadable")})
         EXPECT_NE(err.find(expected), std::string::npos) << expected << "\n" << err;
     // The good hourly file's event, replayed.
     EXPECT_NE(Stdout().find("03/09/25,10:06:40,10:06:48,59.900,,Under 59.940\n"), std::string::npos)

@@ -8,7 +8,9 @@
 
 namespace {
 std::optional<TReplayOptions> Parse(std::vector<std::string> args, std::string& error) {
-    return ParseReplayOptions(args, error);
+    auto parsed = ParseReplayOptions(args);
+    error = parsed.Error;
+    return parsed.Ok() ? std::optional<TReplayOptions>(std::move(parsed.Options)) : std::nullopt;
 }
 } // namespace
 

@@ -7,7 +7,8 @@
 #include <unistd.h>
 
 TChildProcess::TChildProcess(const std::string& program, const std::vector<std::string>& args,
-                             const std::string& stdoutFile, const std::string& stderrFile) {
+                             const std::string& stdoutFile, const std::string& stderrFile,
+                             const std::string& workingDir) {
     std::vector<std::string> all{program};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -24,6 +25,8 @@ TChildProcess::TChildProcess(const std::string& program, const std::vector<std::
             _exit(126);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
+        if (!workingDir.empty() && chdir(workingDir.c_str()) != 0)
+            _exit(126);
         execv(program.c_str(), argv.data());
         _exit(127);
     }

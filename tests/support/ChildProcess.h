@@ -5,9 +5,11 @@
 
 class TChildProcess {
 public:
-    // Starts program with args; stdout and stderr go to the two files.
+    // Starts program with args; stdout and stderr go to the two files. With workingDir, the
+    // program runs in that folder.
     TChildProcess(const std::string& program, const std::vector<std::string>& args,
-                  const std::string& stdoutFile, const std::string& stderrFile);
+                  const std::string& stdoutFile, const std::string& stderrFile,
+                  const std::string& workingDir = "");
     // A child still running is killed.
     ~TChildProcess();
     TChildProcess(const TChildProcess&) = delete;

@@ -3,6 +3,7 @@
 // a signal ends it. SIGUSR1 pauses the sending, SIGUSR2 resumes it.
 #include "PseudoTerminal.h"
 #include "Scenario.h"
+#include "SimOptions.h"
 
 #include <atomic>
 #include <cerrno>
@@ -30,94 +31,6 @@ extern "C" void OnPause(int) {
 }
 extern "C" void OnResume(int) {
     GPaused = false;
-}
-
-struct TSimOptions {
-    std::string Link;
-    double Rate = 6.0;
-    bool Voltage = false;
-    TScenario Scenario = TScenario::Noise;
-    double Duration = 0;    // seconds; 0 = until stopped
-    long long Packets = -1; // -1 = no limit; after the last one the line stays open
-    double PauseAfter = -1; // seconds of sending before the pause
-    double PauseFor = 0;
-    bool StartPaused = false;
-};
-
-void PrintHelp() {
-    std::cout << "Usage: ondrix-sim [options]\n"
-                 "Simulates the grid recorder on a pseudo-terminal and prints its path.\n\n"
-                 "  --link PATH        also make the symbolic link PATH point to the terminal\n"
-                 "  --rate N           packets per second (default 6)\n"
-                 "  --voltage          send a raw voltage value with every packet\n"
-                 "  --scenario NAME    what the grid does (default noise), one of:\n";
-    for (const TScenarioInfo& info : Scenarios())
-        std::printf("                       %-7s %s\n", info.Name, info.Description);
-    std::cout << "  --duration S       stop after S seconds (default: run until stopped)\n"
-                 "  --packets N        send N packets, then keep the line open and quiet\n"
-                 "  --pause-after S    fall silent after S seconds of sending ...\n"
-                 "  --pause-for S      ... for S seconds, then go on\n"
-                 "  --start-paused     wait for SIGUSR2 before sending the first packet\n"
-                 "  --help             this text\n\n"
-                 "Signals: SIGUSR1 pauses, SIGUSR2 resumes, SIGINT/SIGTERM stop.\n"
-                 "At the end a summary \"sent N packets (B bad)\" goes to stdout.\n";
-}
-
-[[noreturn]] void Usage(const std::string& message) {
-    std::cerr << "ondrix-sim: " << message << "\nTry 'ondrix-sim --help'.\n";
-    std::exit(2);
-}
-
-double NumberArg(const std::string& option, const char* text) {
-    char* end = nullptr;
-    errno = 0;
-    const double value = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || value < 0)
-        Usage("bad value for " + option + ": " + text);
-    return value;
-}
-
-TSimOptions ParseOptions(int argc, char** argv) {
-    TSimOptions o;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* {
-            if (i + 1 >= argc)
-                Usage(a + " needs a value");
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            PrintHelp();
-            std::exit(0);
-        } else if (a == "--link") {
-            o.Link = value();
-        } else if (a == "--rate") {
-            o.Rate = NumberArg(a, value());
-            if (o.Rate <= 0 || o.Rate > 100)
-                Usage("--rate must be above 0 and at most 100");
-        } else if (a == "--voltage") {
-            o.Voltage = true;
-        } else if (a == "--scenario") {
-            const char* name = value();
-            const auto scenario = ParseScenario(name);
-            if (!scenario)
-                Usage(std::string("unknown scenario: ") + name);
-            o.Scenario = *scenario;
-        } else if (a == "--duration") {
-            o.Duration = NumberArg(a, value());
-        } else if (a == "--packets") {
-            o.Packets = static_cast<long long>(NumberArg(a, value()));
-        } else if (a == "--pause-after") {
-            o.PauseAfter = NumberArg(a, value());
-        } else if (a == "--pause-for") {
-            o.PauseFor = NumberArg(a, value());
-        } else if (a == "--start-paused") {
-            o.StartPaused = true;
-        } else {
-            Usage("unknown option: " + a);
-        }
-    }
-    return o;
 }
 
 double MonotonicSeconds() {
@@ -163,7 +76,15 @@ void InstallSignals() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const TSimOptions o = ParseOptions(argc, argv);
+    const TCommandLineResult<TSimOptions> parsed =
+        ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.Ok())
+        return ReportUsageError("ondrix-sim", parsed.Error, SimUsage());
+    const TSimOptions& o = parsed.Options;
+    if (o.Help) {
+        std::cout << SimUsage();
+        return 0;
+    }
     InstallSignals();
     GPaused = o.StartPaused;
     try {

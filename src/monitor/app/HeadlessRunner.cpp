@@ -6,6 +6,8 @@
 #include "QtSerialPort.h"
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
+#include "SettingsFileCheck.h"
+#include "SettingsReload.h"
 #include "SimulatedTime.h"
 #include "StderrMonitorView.h"
 #include "StopSignals.h"
@@ -16,7 +18,6 @@
 #include <QTimer>
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -41,28 +42,6 @@ struct THeadlessPorts {
     }
 };
 
-// SIGHUP (systemctl reload): the settings file is read again as after the window's
-// settings dialog. Packets that arrive meanwhile wait in the port's buffer, so none is lost.
-// A file that has gone away would silently turn every setting into its default (and the
-// data directory into the working folder), so then the running settings are kept.
-void ReloadSettings(TMonitorAssembly& monitor, const TQtSerialPort& port) {
-    const std::string iniFile = GetIniFileName();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(iniFile, ec)) {
-        std::cerr << "ondrix: cannot read the settings file " << iniFile
-                  << "; the running settings are kept." << std::endl;
-        return;
-    }
-    const std::string portBefore = monitor.Core().PortName();
-    monitor.ApplySettings();
-    WriteLogLine(monitor.Core().Settings().FLogFile, "Settings reloaded");
-    std::cerr << "Settings reloaded" << std::endl;
-    if (monitor.Core().PortName() != portBefore && port.IsOpen())
-        std::cerr << "ondrix: \"Com port\" changed to " << monitor.Core().PortName()
-                  << "; the open port " << port.PortName()
-                  << " stays in use until the monitor is restarted." << std::endl;
-}
-
 } // namespace
 
 void THeadlessRunner::RequestStop() {
@@ -73,6 +52,15 @@ bool THeadlessRunner::StopRequested() {
 }
 
 int THeadlessRunner::Run() {
+    // Without a data directory every file would land in the working folder.
+    const std::string iniFile = GetIniFileName();
+    if (const std::string problem =
+            DataDirectoryProblem(ReadSettingsFileText(iniFile).value_or(""));
+        !problem.empty()) {
+        std::cerr << "ondrix: " << iniFile << ": " << problem
+                  << "; set it to the folder for the monitor's files and start again." << std::endl;
+        return 1;
+    }
     InstallStopSignals();
     return FOptions.PlaybackFile.empty() ? RunLive() : RunPlayback();
 }
@@ -82,11 +70,12 @@ int THeadlessRunner::RunLive() {
     TQtWaiter waiter;
     THeadlessPorts ports;
     TMonitorAssembly monitor(ports.With(timers, waiter));
+    TSettingsReload reload(monitor, ports.Port);
     // SIGINT/SIGTERM end the run, SIGHUP reloads the settings; both between two packets.
     // Caught from the start, so that an early reload does not end the monitor.
-    TUnixSignalNotifier signalNotifier({SIGINT, SIGTERM, SIGHUP}, [&monitor, &ports](int sig) {
+    TUnixSignalNotifier signalNotifier({SIGINT, SIGTERM, SIGHUP}, [&reload](int sig) {
         if (sig == SIGHUP) {
-            ReloadSettings(monitor, ports.Port);
+            reload.Request();
         } else {
             RequestStop();
             QCoreApplication::quit();

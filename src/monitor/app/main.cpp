@@ -28,12 +28,10 @@ std::string ProgramPath(const char* argv0) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    TMonitorOptions options;
-    std::string error;
-    if (!ParseMonitorOptions(args, options, error)) {
-        std::cerr << "ondrix: " << error << "\nTry 'ondrix --help'.\n";
-        return 2;
-    }
+    const TCommandLineResult<TMonitorOptions> parsed = ParseMonitorOptions(args);
+    if (!parsed.Ok())
+        return ReportUsageError("ondrix", parsed.Error, MonitorUsage());
+    const TMonitorOptions& options = parsed.Options;
     if (options.Help) {
         std::cout << MonitorUsage();
         return 0;

@@ -304,12 +304,14 @@ void TfrmSettings::btnOkClick() {
         Warn(QString::fromStdString(mqttRefusal));
         return;
     }
+    std::vector<TIniEntry> keys;
+    for (const TSettingsKey* key : DialogKeys())
+        keys.push_back(
+            {key->Section, key->Key, KeyText(*key, check.DisplayWindowSeconds).toStdString()});
     try {
-        for (const TSettingsKey* key : DialogKeys())
-            WriteIniString(key->Section, key->Key,
-                           KeyText(*key, check.DisplayWindowSeconds).toStdString());
+        WriteIniStrings(keys);
     } catch (const std::exception& e) {
-        // The keys before the failed one are written; the monitor keeps what it has.
+        // Nothing is written then; the monitor keeps what it has.
         QMessageBox::critical(this, windowTitle(), QString::fromStdString(e.what()),
                               QMessageBox::Ok);
         return;

@@ -85,9 +85,12 @@ void TMonitorCore::ApplySettings() {
 void TMonitorCore::StoreWindowBounds(const TWindowBounds& bounds) {
     if (!ShellSettingsNow().FRememberWindowPosition)
         return;
+    // One replace of the file for all four, so a close never leaves half the bounds.
+    std::vector<TIniEntry> entries;
     for (const TSettingsKey& key : SettingsKeys())
         if (const auto* field = std::get_if<int TWindowBounds::*>(&key.Field))
-            WriteIniString(key.Section, key.Key, std::to_string(bounds.**field));
+            entries.push_back({key.Section, key.Key, std::to_string(bounds.**field)});
+    WriteIniStrings(entries);
 }
 
 bool TMonitorCore::GoOnlineAtStartup() {

@@ -56,9 +56,10 @@ bool ParseIsoUtc(const std::string& text, TDateTime& value) {
     return true;
 }
 
-bool ParseMonitorOptions(const std::vector<std::string>& args, TMonitorOptions& options,
-                         std::string& error) {
-    options = TMonitorOptions{};
+TCommandLineResult<TMonitorOptions> ParseMonitorOptions(const std::vector<std::string>& args) {
+    TCommandLineResult<TMonitorOptions> result;
+    TMonitorOptions& options = result.Options;
+    std::string& error = result.Error;
     bool haveFirst = false;
     std::string clock, start;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -77,55 +78,55 @@ bool ParseMonitorOptions(const std::vector<std::string>& args, TMonitorOptions& 
             options.Headless = true;
         } else if (a == "--ini") {
             if (!value(options.IniPath))
-                return false;
+                return result;
         } else if (a == "--playback") {
             if (!value(options.PlaybackFile))
-                return false;
+                return result;
         } else if (a == "--clock") {
             if (!value(clock))
-                return false;
+                return result;
         } else if (a == "--start") {
             if (!value(start))
-                return false;
+                return result;
         } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
             error = "unknown option " + a;
-            return false;
+            return result;
         } else if (!haveFirst) {
             haveFirst = true;
             options.FirstArgument = a;
         } else {
             error = "unexpected argument " + a;
-            return false;
+            return result;
         }
     }
     if (options.Help)
-        return true;
+        return result;
     if (!options.PlaybackFile.empty() && !options.Headless) {
         error = "--playback needs --headless (in the window, use Control, Playback...)";
-        return false;
+        return result;
     }
     if (!clock.empty()) {
         if (clock != "simulated") {
             error = "--clock knows only \"simulated\", not " + clock;
-            return false;
+            return result;
         }
         if (options.PlaybackFile.empty() || start.empty()) {
             error = "--clock simulated needs --playback FILE and --start T";
-            return false;
+            return result;
         }
         options.SimulatedClock = true;
     }
     if (!start.empty()) {
         if (!options.SimulatedClock) {
             error = "--start needs --clock simulated";
-            return false;
+            return result;
         }
         if (!ParseIsoUtc(start, options.SimulatedStart)) {
             error = "--start wants a UTC time such as 2025-03-09T14:00:00Z, not " + start;
-            return false;
+            return result;
         }
     }
-    return true;
+    return result;
 }
 
 std::string MonitorUsage() {

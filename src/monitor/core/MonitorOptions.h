@@ -2,6 +2,7 @@
 // The monitor's command line:
 //   ondrix [1|d] [--ini PATH] [--headless] [--playback FILE [--clock simulated --start T]]
 // Both the window and the headless runner take their start-up choices from here.
+#include "CommandLineResult.h"
 #include "DateTime.h"
 
 #include <string>
@@ -22,10 +23,9 @@ struct TMonitorOptions {
     bool ShowPlaybackArgument() const { return FirstArgument == "d"; }
 };
 
-// Parses the arguments after the program name. Returns false with a message naming the
-// offending argument when the command line cannot be used.
-bool ParseMonitorOptions(const std::vector<std::string>& args, TMonitorOptions& options,
-                         std::string& error);
+// Parses the arguments after the program name. The error names the offending argument
+// when the command line cannot be used.
+TCommandLineResult<TMonitorOptions> ParseMonitorOptions(const std::vector<std::string>& args);
 
 // "2025-03-09T14:00:00Z", "2025-03-09T14:00:00.250Z", "2025-03-09 14:00:00" or
 // "2025-03-09" (all UTC) to a date-time; false for anything else.

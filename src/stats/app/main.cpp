@@ -124,12 +124,10 @@ int RunWindow(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const TStatsCommandLine cmd = ParseStatsCommandLine(args);
-    if (!cmd.Error.empty()) {
-        PrintError(cmd.Error);
-        std::fputs(StatsUsage().c_str(), stderr);
-        return ExitError;
-    }
+    const TCommandLineResult<TStatsCommandLine> parsed = ParseStatsCommandLine(args);
+    if (!parsed.Ok())
+        return ReportUsageError("ondrix-stats", parsed.Error, StatsUsage());
+    const TStatsCommandLine& cmd = parsed.Options;
     if (cmd.Help) {
         std::fputs(StatsUsage().c_str(), stdout);
         return ExitAllProcessed;

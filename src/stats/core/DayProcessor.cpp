@@ -104,6 +104,15 @@ bool TDayProcessor::ProcessDay(TDateTime date) {
     return ProcessDayNow(date);
 }
 
+bool TDayProcessor::HasHourlyFiles(TDateTime date) const {
+    for (int hour = 0; hour < 24; ++hour) {
+        std::string kind;
+        if (LookAtHour(HourlyFileName(date, hour), kind) == THourEntry::File)
+            return true;
+    }
+    return false;
+}
+
 bool TDayProcessor::ProcessDayNow(TDateTime date) {
     TDayWork work;
     work.Settings = ReadHistogramSettings();

@@ -19,6 +19,8 @@ public:
     // processing never overlaps another's. Callers can ask IsBusy() first.
     bool ProcessDay(TDateTime date);
     bool IsBusy() const { return FBusy; }
+    // True when at least one of the day's hourly files is there for ProcessDay to read.
+    bool HasHourlyFiles(TDateTime date) const;
 
 private:
     bool ProcessDayNow(TDateTime date);

@@ -41,19 +41,18 @@ bool ParseCount(const std::string& text, int max, int& value) {
 }
 
 // The options that only go with --plot, checked once all arguments are read.
-void CheckPlot(TStatsCommandLine& cmd, bool plotOptionSeen) {
+void CheckPlot(const TStatsCommandLine& cmd, bool plotOptionSeen, std::string& error) {
     if (cmd.Mode != TStatsRunMode::Plot) {
         if (plotOptionSeen)
-            cmd.Error = "--day, --out and --size go with --plot only.";
+            error = "--day, --out and --size go with --plot only.";
         return;
     }
     if (cmd.PlotOut.empty())
-        cmd.Error = "--plot needs --out FILE.png or --out FILE.svg.";
+        error = "--plot needs --out FILE.png or --out FILE.svg.";
     else if (!cmd.PlotOut.ends_with(".png") && !cmd.PlotOut.ends_with(".svg"))
-        cmd.Error = "--out: \"" + cmd.PlotOut + "\" must end in .png or .svg.";
+        error = "--out: \"" + cmd.PlotOut + "\" must end in .png or .svg.";
     else if (!cmd.PlotDay.empty() && cmd.PlotDay.substr(0, 4) != std::to_string(cmd.PlotYear))
-        cmd.Error =
-            "--day: " + cmd.PlotDay + " is not a day of " + std::to_string(cmd.PlotYear) + ".";
+        error = "--day: " + cmd.PlotDay + " is not a day of " + std::to_string(cmd.PlotYear) + ".";
 }
 
 } // namespace
@@ -78,76 +77,77 @@ bool ParseIsoDate(const std::string& text, TDateTime& date) {
     return true;
 }
 
-TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args) {
-    TStatsCommandLine cmd;
+TCommandLineResult<TStatsCommandLine> ParseStatsCommandLine(const std::vector<std::string>& args) {
+    TCommandLineResult<TStatsCommandLine> result;
+    TStatsCommandLine& cmd = result.Options;
+    std::string& error = result.Error;
     bool processOptionSeen = false;
     bool plotOptionSeen = false;
     const auto takeMode = [&](TStatsRunMode mode, const std::string& option) {
         if (processOptionSeen) {
-            cmd.Error =
-                option +
-                ": only one of --headless, --plot and the --process-* options may be given.";
+            error = option +
+                    ": only one of --headless, --plot and the --process-* options may be given.";
             return false;
         }
         processOptionSeen = true;
         cmd.Mode = mode;
         return true;
     };
-    for (size_t i = 0; i < args.size() && cmd.Error.empty(); ++i) {
+    for (size_t i = 0; i < args.size() && error.empty(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             cmd.Help = true;
         } else if (a == "--ini") {
             if (i + 1 >= args.size())
-                cmd.Error = "--ini needs the path of a settings file.";
+                error = "--ini needs the path of a settings file.";
             else
                 cmd.IniPath = args[++i];
         } else if (a == "--headless") {
             takeMode(TStatsRunMode::Headless, a);
         } else if (a == "--process-day") {
             if (takeMode(TStatsRunMode::Day, a))
-                TakeDate(args, i, a, cmd.First, cmd.Error);
+                TakeDate(args, i, a, cmd.First, error);
             cmd.Last = cmd.First;
         } else if (a == "--process-yesterday") {
             takeMode(TStatsRunMode::Yesterday, a);
         } else if (a == "--process-range") {
-            if (takeMode(TStatsRunMode::Range, a) && TakeDate(args, i, a, cmd.First, cmd.Error) &&
-                TakeDate(args, i, a, cmd.Last, cmd.Error) && cmd.Last < cmd.First)
-                cmd.Error = "--process-range: the end " + DateText(cmd.Last) +
-                            " is before the start " + DateText(cmd.First) + ".";
+            if (takeMode(TStatsRunMode::Range, a) && TakeDate(args, i, a, cmd.First, error) &&
+                TakeDate(args, i, a, cmd.Last, error) && cmd.Last < cmd.First)
+                error = "--process-range: the end " + DateText(cmd.Last) + " is before the start " +
+                        DateText(cmd.First) + ".";
         } else if (a == "--plot") {
             std::string year;
             if (takeMode(TStatsRunMode::Plot, a) &&
-                TakeText(args, i, a, "a year (YYYY)", year, cmd.Error) &&
+                TakeText(args, i, a, "a year (YYYY)", year, error) &&
                 (year.size() != 4 || !ParseCount(year, 9999, cmd.PlotYear)))
-                cmd.Error = "--plot: \"" + year + "\" is not a year of the form YYYY.";
+                error = "--plot: \"" + year + "\" is not a year of the form YYYY.";
         } else if (a == "--day") {
             TDateTime day = 0;
             plotOptionSeen = true;
-            if (TakeDate(args, i, a, day, cmd.Error))
+            if (TakeDate(args, i, a, day, error))
                 cmd.PlotDay = DateText(day);
         } else if (a == "--out") {
             plotOptionSeen = true;
-            TakeText(args, i, a, "the image file to write (.png or .svg)", cmd.PlotOut, cmd.Error);
+            TakeText(args, i, a, "the image file to write (.png or .svg)", cmd.PlotOut, error);
         } else if (a == "--size") {
             std::string size;
             plotOptionSeen = true;
-            if (TakeText(args, i, a, "the image size as WxH", size, cmd.Error)) {
+            if (TakeText(args, i, a, "the image size as WxH", size, error)) {
                 const size_t x = size.find('x');
                 if (x == std::string::npos ||
                     !ParseCount(size.substr(0, x), 10000, cmd.PlotWidth) ||
                     !ParseCount(size.substr(x + 1), 10000, cmd.PlotHeight) || cmd.PlotWidth < 200 ||
                     cmd.PlotHeight < 150)
-                    cmd.Error = "--size: \"" + size +
-                                "\" is not a size of the form WxH from 200x150 to 10000x10000.";
+                    error = "--size: \"" + size +
+                            "\" is not a size of the form WxH from 200x150 to 10000x10000.";
             }
         } else {
-            cmd.Error = "Unknown argument \"" + a + "\".";
+            error = "Unknown argument \"" + a + "\".";
         }
     }
-    if (cmd.Error.empty())
-        CheckPlot(cmd, plotOptionSeen);
-    return cmd;
+    if (error.empty())
+        CheckPlot(cmd, plotOptionSeen, error);
+    return result;
 }
 
 std::string StatsUsage() {

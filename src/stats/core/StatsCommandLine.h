@@ -3,6 +3,7 @@
 //   ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD | --process-yesterday |
 //                              --process-range START END |
 //                              --plot YEAR [--day YYYY-MM-DD] --out FILE [--size WxH]] [--help]
+#include "CommandLineResult.h"
 #include "DateTime.h"
 #include <string>
 #include <vector>
@@ -21,11 +22,10 @@ struct TStatsCommandLine {
     std::string PlotOut;
     int PlotWidth = 1200;
     int PlotHeight = 900;
-    std::string Error; // not empty when the arguments make no sense
 };
 
-// args without the program name.
-TStatsCommandLine ParseStatsCommandLine(const std::vector<std::string>& args);
+// args without the program name. The error says which argument makes no sense.
+TCommandLineResult<TStatsCommandLine> ParseStatsCommandLine(const std::vector<std::string>& args);
 
 // "YYYY-MM-DD" (exactly that shape, a real calendar day) to a date.
 bool ParseIsoDate(const std::string& text, TDateTime& date);

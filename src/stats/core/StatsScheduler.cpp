@@ -54,13 +54,15 @@ void TStatsScheduler::Timer1Timer() {
     UpdateRunLabels();
     if (LastRunDate("") == todayText || !NotBefore(now, runAt))
         return;
-    if (FFailedOn == todayText || FProcessor.IsBusy())
+    if (FFailedOn == todayText || FProcessor.IsBusy() || WaitingForRetry(now, yesterday))
         return;
 
     FView.AddMessage("Scheduled run starting for " + DateText(yesterday) + "...");
     try {
-        if (!FProcessor.ProcessDay(yesterday))
+        if (!FProcessor.ProcessDay(yesterday)) {
+            PlanRetry(now, yesterday);
             return;
+        }
         WriteIniString("Stats", "last run date", todayText);
     } catch (const std::exception& e) {
         // Marked before the report: a message box lets the next check run meanwhile.
@@ -71,7 +73,36 @@ void TStatsScheduler::Timer1Timer() {
                           "once the cause is fixed.");
         return;
     }
+    FRetryDay.clear();
     UpdateRunLabels();
     FView.AddMessage("Scheduled run complete.");
     FView.AddMessage(RunSeparatorLine);
+}
+
+bool TStatsScheduler::WaitingForRetry(TDateTime now, TDateTime day) {
+    if (FRetryDay != DateText(day))
+        return false;
+    if (!NotBefore(now, FNextTry))
+        return true;
+    // The day was reported without files once; until they come, a try has nothing to add.
+    if (FRetryHadNoFiles && !FProcessor.HasHourlyFiles(day)) {
+        FNextTry = now + RetryIntervalDays;
+        return true;
+    }
+    return false;
+}
+
+void TStatsScheduler::PlanRetry(TDateTime now, TDateTime day) {
+    FRetryDay = DateText(day);
+    FNextTry = now + RetryIntervalDays;
+    FRetryHadNoFiles = !FProcessor.HasHourlyFiles(day);
+    // From the next UTC day on, the scheduler's yesterday is another day.
+    if (NotBefore(FNextTry, day + 2)) {
+        FView.AddMessage("Not tried again automatically: the next scheduled run is for " +
+                         DateText(day + 1) + ". Process " + FRetryDay +
+                         " by hand once its files are there.");
+        return;
+    }
+    FView.AddMessage("Next try at " + FormatDateTime("hh:nn", FNextTry, UserFormat()) + " UTC" +
+                     (FRetryHadNoFiles ? ", then every hour until the files are there." : "."));
 }

@@ -22,16 +22,30 @@ public:
     // <stored text> UTC.". The caller then checks every CheckIntervalMs.
     void StartUp();
 
+    static constexpr double RetryIntervalDays = 1.0 / 24;
+
     // One check. A run is due when "last run date" is not today's UTC date and the run time
     // has come. It processes yesterday and, when that succeeds, records today as "last run
-    // date". A day without files is tried again at the next check. A run that ends with an
-    // error (an output file or the settings file cannot be written) is reported once and
-    // not tried again that UTC day, so a stats row is never appended twice. No run starts
-    // while another day is being processed; the next check tries again.
+    // date". A day with nothing to process is reported with the time of its next try, an
+    // hour later, and tried no sooner; while it still has no hourly file at all, those
+    // tries say nothing more. A run that ends with an error (an output file or the
+    // settings file cannot be written) is reported once and not tried again that UTC day,
+    // so a stats row is never appended twice. No run starts while another day is being
+    // processed; the next check tries again.
     void Timer1Timer();
 
 private:
+    // After a try that processed nothing: when to try that day again, and the message
+    // that says so.
+    void PlanRetry(TDateTime now, TDateTime day);
+    // True while a day that processed nothing waits for its next try, or has still no
+    // hourly file when that try comes.
+    bool WaitingForRetry(TDateTime now, TDateTime day);
+
     TDayProcessor& FProcessor;
     TSchedulerView& FView;
     std::string FFailedOn; // UTC date on which a scheduled run ended with an error
+    std::string FRetryDay; // the day, yyyy-mm-dd, of the last try that processed nothing
+    TDateTime FNextTry = 0;
+    bool FRetryHadNoFiles = false;
 };

@@ -55,11 +55,11 @@ TStatsSettingsTexts ReadStatsSettingsTexts() {
 }
 
 void WriteStatsSettingsTexts(const TStatsSettingsTexts& t) {
-    WriteIniString("Files", "csv directory", t.DataDir);
-    WriteIniString("Stats", "stats directory", t.StatsDir);
-    WriteIniString("Files", "log filename suffix", t.LogSuffix);
-    WriteIniString("Stats", "run time", t.RunTime);
-    WriteIniString("Histogram", "Bins", t.Bins);
-    WriteIniString("Histogram", "ROCOF Threshold", t.RocofThreshold);
-    WriteIniString("Histogram", "Delta Threshold", t.DeltaThreshold);
+    WriteIniStrings({{"Files", "csv directory", t.DataDir},
+                     {"Stats", "stats directory", t.StatsDir},
+                     {"Files", "log filename suffix", t.LogSuffix},
+                     {"Stats", "run time", t.RunTime},
+                     {"Histogram", "Bins", t.Bins},
+                     {"Histogram", "ROCOF Threshold", t.RocofThreshold},
+                     {"Histogram", "Delta Threshold", t.DeltaThreshold}});
 }

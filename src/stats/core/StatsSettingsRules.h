@@ -36,7 +36,8 @@ struct TStatsSettingsProblem {
 // '.' that the day processing reads them with.
 TStatsSettingsProblem FirstSettingsProblem(const TStatsSettingsTexts& texts);
 
-// The stored values with their defaults, and the texts written as typed, one key at a time
-// in the dialog's order. Writing throws EIniWriteError; keys written before stay written.
+// The stored values with their defaults, and the texts written as typed, in the dialog's
+// order and in one replace of the file: all seven are written or none. Writing throws
+// EIniWriteError.
 TStatsSettingsTexts ReadStatsSettingsTexts();
 void WriteStatsSettingsTexts(const TStatsSettingsTexts& texts);

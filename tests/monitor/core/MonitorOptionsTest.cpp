@@ -23,9 +23,9 @@ TEST(MonitorOptionsTest, AcceptedCommandLines) {
          true},
     };
     for (const TCase& c : cases) {
-        TMonitorOptions o;
-        std::string error;
-        ASSERT_TRUE(ParseMonitorOptions(c.Args, o, error)) << error;
+        const auto parsed = ParseMonitorOptions(c.Args);
+        ASSERT_TRUE(parsed.Ok()) << parsed.Error;
+        const TMonitorOptions& o = parsed.Options;
         EXPECT_EQ(o.FirstArgument, c.First);
         EXPECT_EQ(o.IniPath, c.Ini);
         EXPECT_EQ(o.PlaybackFile, c.Playback);
@@ -35,13 +35,13 @@ TEST(MonitorOptionsTest, AcceptedCommandLines) {
 }
 
 TEST(MonitorOptionsTest, FirstArgumentIsComparedExactly) {
-    TMonitorOptions o;
-    std::string error;
-    ASSERT_TRUE(ParseMonitorOptions({"D"}, o, error));
-    EXPECT_FALSE(o.ShowPlaybackArgument());
-    EXPECT_FALSE(o.GoOnlineArgument());
-    ASSERT_TRUE(ParseMonitorOptions({"d"}, o, error));
-    EXPECT_TRUE(o.ShowPlaybackArgument());
+    const auto upper = ParseMonitorOptions({"D"});
+    ASSERT_TRUE(upper.Ok());
+    EXPECT_FALSE(upper.Options.ShowPlaybackArgument());
+    EXPECT_FALSE(upper.Options.GoOnlineArgument());
+    const auto lower = ParseMonitorOptions({"d"});
+    ASSERT_TRUE(lower.Ok());
+    EXPECT_TRUE(lower.Options.ShowPlaybackArgument());
 }
 
 TEST(MonitorOptionsTest, RefusedCommandLinesSayWhy) {
@@ -61,18 +61,16 @@ TEST(MonitorOptionsTest, RefusedCommandLinesSayWhy) {
          "2025-02-30"},
     };
     for (const TCase& c : cases) {
-        TMonitorOptions o;
-        std::string error;
-        EXPECT_FALSE(ParseMonitorOptions(c.Args, o, error)) << c.ErrorPart;
-        EXPECT_NE(error.find(c.ErrorPart), std::string::npos) << error;
+        const auto parsed = ParseMonitorOptions(c.Args);
+        EXPECT_FALSE(parsed.Ok()) << c.ErrorPart;
+        EXPECT_NE(parsed.Error.find(c.ErrorPart), std::string::npos) << parsed.Error;
     }
 }
 
 TEST(MonitorOptionsTest, HelpWinsAndListsEveryOption) {
-    TMonitorOptions o;
-    std::string error;
-    ASSERT_TRUE(ParseMonitorOptions({"--playback", "x", "--help"}, o, error));
-    EXPECT_TRUE(o.Help);
+    const auto parsed = ParseMonitorOptions({"--playback", "x", "--help"});
+    ASSERT_TRUE(parsed.Ok()) << parsed.Error;
+    EXPECT_TRUE(parsed.Options.Help);
     const std::string usage = MonitorUsage();
     for (const char* option : {"--ini", "--headless", "--playback", "--clock simulated", "--start",
                                "--help", "  1 ", "  d "})

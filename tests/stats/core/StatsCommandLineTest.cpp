@@ -44,8 +44,9 @@ TEST(StatsCommandLine, ReadsOptions) {
          false},
     };
     for (const auto& c : cases) {
-        const TStatsCommandLine cmd = ParseStatsCommandLine(c.Args);
-        ASSERT_EQ(cmd.Error, "");
+        const auto parsed = ParseStatsCommandLine(c.Args);
+        ASSERT_EQ(parsed.Error, "");
+        const TStatsCommandLine& cmd = parsed.Options;
         EXPECT_EQ(cmd.Mode, c.Mode);
         EXPECT_EQ(cmd.IniPath, c.Ini);
         EXPECT_EQ(cmd.Help, c.Help);
@@ -84,8 +85,7 @@ TEST(StatsCommandLine, RefusesWhatMakesNoSense) {
         {"--process-yesterday", "--day", "2026-04-20"},
     };
     for (const auto& args : cases) {
-        const TStatsCommandLine cmd = ParseStatsCommandLine(args);
-        EXPECT_NE(cmd.Error, "") << args.front() << " " << args.size();
+        EXPECT_NE(ParseStatsCommandLine(args).Error, "") << args.front() << " " << args.size();
     }
 }
 
@@ -100,8 +100,9 @@ TEST(StatsCommandLine, IsoDatesAreCalendarDays) {
 }
 
 TEST(StatsCommandLine, PlotOptions) {
-    const TStatsCommandLine year = ParseStatsCommandLine({"--plot", "2026", "--out", "y.svg"});
-    ASSERT_EQ(year.Error, "");
+    const auto parsedYear = ParseStatsCommandLine({"--plot", "2026", "--out", "y.svg"});
+    ASSERT_EQ(parsedYear.Error, "");
+    const TStatsCommandLine& year = parsedYear.Options;
     EXPECT_EQ(year.Mode, TStatsRunMode::Plot);
     EXPECT_EQ(year.PlotYear, 2026);
     EXPECT_EQ(year.PlotDay, "");
@@ -109,9 +110,10 @@ TEST(StatsCommandLine, PlotOptions) {
     EXPECT_EQ(year.PlotWidth, 1200);
     EXPECT_EQ(year.PlotHeight, 900);
 
-    const TStatsCommandLine day = ParseStatsCommandLine(
+    const auto parsedDay = ParseStatsCommandLine(
         {"--size", "640x480", "--day", "2026-04-20", "--plot", "2026", "--out", "d.png"});
-    ASSERT_EQ(day.Error, "");
+    ASSERT_EQ(parsedDay.Error, "");
+    const TStatsCommandLine& day = parsedDay.Options;
     EXPECT_EQ(day.PlotDay, "2026-04-20");
     EXPECT_EQ(day.PlotWidth, 640);
     EXPECT_EQ(day.PlotHeight, 480);

@@ -105,17 +105,49 @@ TEST_F(SchedulerFixture, StartedLateRunsYesterdayAtTheFirstCheck) {
     EXPECT_EQ(FSView.LastRun, "2026-04-20");
 }
 
-TEST_F(SchedulerFixture, MissingFilesAreTriedEveryMinuteWithoutRecording) {
-    CheckEveryMinute(At(2026, 4, 20, 10, 0), 3);
-    EXPECT_EQ(Count("Scheduled run starting for 2026-04-19..."), 3);
-    EXPECT_EQ(Count("No hourly log files found for 2026-04-19"), 3);
-    EXPECT_EQ(ReadIniString("Stats", "last run date", "missing"), "missing");
-    EXPECT_EQ(FSView.LastRun, "(never)");
+TEST_F(SchedulerFixture, ADayWithoutFilesIsReportedOnceAndTriedHourly) {
+    const TDateTime day = Day(2026, 4, 19);
+    // Three hours of checks, one a minute; the files come at 11:30.
+    for (int minute = 0; minute < 180; ++minute) {
+        const TDateTime now = At(2026, 4, 20, 10, 0) + minute / 1440.0;
+        if (now >= At(2026, 4, 20, 11, 30) && !std::filesystem::exists(HourlyFileName(day, 10)))
+            WriteDayWithSamples(day);
+        CheckAt(now);
+        // Not every minute: the next try after the files came is at 12:00.
+        ASSERT_EQ(ReadIniString("Stats", "last run date", ""),
+                  now < At(2026, 4, 20, 12, 0) ? "" : "2026-04-20")
+            << minute;
+    }
+    EXPECT_EQ(Count("Scheduled run starting for 2026-04-19..."), 2);
+    EXPECT_EQ(Count("No hourly log files found for 2026-04-19"), 1);
+    EXPECT_EQ(Count("Next try at 11:00 UTC, then every hour until the files are there."), 1);
+    EXPECT_EQ(CountPrefix("Next try"), 1);
+    EXPECT_EQ(Count("Scheduled run complete."), 1);
+    EXPECT_EQ(Occurrences(StatsFile(day), "2026-04-19,1,"), 1u);
+}
 
-    // Once the files are there, the next check processes the day.
-    WriteDayWithSamples(Day(2026, 4, 19));
-    CheckAt(At(2026, 4, 20, 10, 3));
-    EXPECT_EQ(ReadIniString("Stats", "last run date", ""), "2026-04-20");
+TEST_F(SchedulerFixture, ADayWithFilesButNoSamplesIsTriedAndReportedHourly) {
+    const TDateTime day = Day(2026, 4, 19);
+    WriteHour(day, 10, "not a reading\r\n");
+    CheckEveryMinute(At(2026, 4, 20, 0, 5), 90);
+    EXPECT_EQ(Count("Scheduled run starting for 2026-04-19..."), 2);
+    EXPECT_EQ(Count("No valid samples found for 2026-04-19"), 2);
+    EXPECT_EQ(Count("Next try at 01:05 UTC."), 1);
+    EXPECT_EQ(Count("Next try at 02:05 UTC."), 1);
+    EXPECT_EQ(ReadIniString("Stats", "last run date", "missing"), "missing");
+}
+
+TEST_F(SchedulerFixture, ADayWithoutFilesLateInTheDayIsLeftToTheUser) {
+    WriteSettings("run time=23:30\r\n");
+    CheckEveryMinute(At(2026, 4, 20, 23, 30), 30);
+    EXPECT_EQ(Count("Scheduled run starting for 2026-04-19..."), 1);
+    EXPECT_EQ(Count("Not tried again automatically: the next scheduled run is for 2026-04-20. "
+                    "Process 2026-04-19 by hand once its files are there."),
+              1);
+    // The next UTC day's run is for its own yesterday, with no wait left over.
+    WriteDayWithSamples(Day(2026, 4, 20));
+    CheckAt(At(2026, 4, 21, 23, 30));
+    EXPECT_EQ(ReadIniString("Stats", "last run date", ""), "2026-04-21");
 }
 
 TEST_F(SchedulerFixture, RunTimeTexts) {
@@ -132,15 +164,19 @@ TEST_F(SchedulerFixture, RunTimeTexts) {
         WriteSettings(std::string("run time=") + c.Stored + "\r\n");
         FSView.Messages.clear();
         FClock.SetUTC(At(2026, 4, 20, 0, 0));
-        FScheduler.StartUp();
+        // A program started afresh: no wait for a retry carried over from another case.
+        TStatsScheduler scheduler(FProcessor, FSView);
+        scheduler.StartUp();
         EXPECT_EQ(FSView.Messages.front(),
                   std::string("Ondrix Stats started. Scheduled run at ") + c.Stored + " UTC.");
         EXPECT_EQ(FSView.NextRun, c.Label);
 
         const TDateTime due = At(2026, 4, 20, c.Hour, c.Minute);
-        CheckAt(due - 1 / 1440.0);
+        FClock.SetUTC(due - 1 / 1440.0);
+        scheduler.Timer1Timer();
         EXPECT_EQ(CountPrefix("Scheduled run starting"), 0);
-        CheckAt(due);
+        FClock.SetUTC(due);
+        scheduler.Timer1Timer();
         EXPECT_EQ(CountPrefix("Scheduled run starting"), 1);
         EXPECT_TRUE(FSView.Errors.empty());
     }
