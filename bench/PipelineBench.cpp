@@ -111,7 +111,7 @@ std::unique_ptr<TMqttPublisher> UnreachablePublisher() {
     settings.Host = "127.0.0.1";
     settings.Port = 1;
     settings.TopicPrefix = "bench/ondrix";
-    auto publisher = std::make_unique<TMqttPublisher>(settings, "");
+    auto publisher = std::make_unique<TMqttPublisher>(settings);
     publisher->Start();
     return publisher;
 }
@@ -142,7 +142,9 @@ void BM_PublishReading(benchmark::State& state) {
     class TQueuePort : public TPublishPort {
     public:
         explicit TQueuePort(TPublishQueue& queue) : FQueue(queue) {}
-        void Publish(TPublishMessage&& message) override { FQueue.Push(std::move(message)); }
+        void Publish(TPublishMessage&& message) override {
+            FQueue.Push({"bench/ondrix/reading", std::move(message.Payload), 0});
+        }
 
     private:
         TPublishQueue& FQueue;

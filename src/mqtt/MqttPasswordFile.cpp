@@ -27,13 +27,13 @@ std::string OctalMode(mode_t mode) {
 
 } // namespace
 
-std::string ReadMqttPassword(const std::string& fileName) {
+std::string ReadMqttPassword(const std::string& fileName, const std::string& section) {
     const std::string path = ResolveFileName(fileName);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         throw EMqttSetupError("MQTT password file " + path +
                               " cannot be read: " + std::strerror(errno) +
-                              ". Check \"Password File\" in section [MQTT].");
+                              ". Check \"Password File\" in section [" + section + "].");
     if (!S_ISREG(st.st_mode))
         throw EMqttSetupError("MQTT password file " + path + " is not a regular file.");
     if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)

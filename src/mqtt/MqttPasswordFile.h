@@ -13,5 +13,5 @@ public:
 };
 
 // The password: the file's first line without its line end. Throws EMqttSetupError with
-// a message naming the file and what to do.
-std::string ReadMqttPassword(const std::string& fileName);
+// a message naming the file and what to do; section: where "Password File" is set.
+std::string ReadMqttPassword(const std::string& fileName, const std::string& section = "MQTT");

@@ -2,14 +2,14 @@
 
 TPublishQueue::TPublishQueue(std::size_t capacity) : FCapacity(capacity < 1 ? 1 : capacity) {}
 
-void TPublishQueue::MakeRoomLocked(const TPublishMessage& incoming, bool& dropIncoming) {
+void TPublishQueue::MakeRoomLocked(const TMqttMessage& incoming, bool& dropIncoming) {
     dropIncoming = false;
     if (FReadings.size() + FOthers.size() < FCapacity)
         return;
     if (!FReadings.empty()) {
         FReadings.pop_front();
         ++FDroppedReadings;
-    } else if (incoming.Kind == TPublishKind::Reading) {
+    } else if (incoming.Qos == 0) {
         dropIncoming = true;
         ++FDroppedReadings;
     } else {
@@ -18,13 +18,13 @@ void TPublishQueue::MakeRoomLocked(const TPublishMessage& incoming, bool& dropIn
     }
 }
 
-void TPublishQueue::Push(TPublishMessage&& message) {
+void TPublishQueue::Push(TMqttMessage&& message) {
     std::lock_guard lock(FMutex);
     bool dropIncoming = false;
     MakeRoomLocked(message, dropIncoming);
     if (dropIncoming)
         return;
-    auto& lane = message.Kind == TPublishKind::Reading ? FReadings : FOthers;
+    auto& lane = message.Qos == 0 ? FReadings : FOthers;
     lane.push_back({FNextSequence++, std::move(message)});
 }
 
@@ -50,7 +50,7 @@ void TPublishQueue::Return(TQueued&& queued) {
     if (dropIncoming)
         return;
     // It was the oldest of its lane when taken, and everything pushed since is newer.
-    auto& lane = queued.Message.Kind == TPublishKind::Reading ? FReadings : FOthers;
+    auto& lane = queued.Message.Qos == 0 ? FReadings : FOthers;
     lane.push_front(std::move(queued));
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// The messages waiting for the broker, bounded. When full, a reading makes room first
-// (the oldest one goes, or the newcomer when it is a reading and no reading waits), then
-// the oldest event; every message dropped is counted by kind. Messages come out in the
-// order they went in. Safe to use from two threads: the pipeline pushes, the publisher
-// thread takes.
-#include "PublishPort.h"
+// The messages waiting for the broker, bounded. When full, a reading (QoS 0) makes room
+// first (the oldest one goes, or the newcomer when it is a reading and no reading waits),
+// then the oldest event (QoS 1); every message dropped is counted by kind. Messages come
+// out in the order they went in. Safe to use from two threads: the program pushes, the
+// client's thread takes.
+#include "MqttMessage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +18,10 @@ public:
 
     struct TQueued {
         uint64_t Sequence;
-        TPublishMessage Message;
+        TMqttMessage Message;
     };
 
-    void Push(TPublishMessage&& message);
+    void Push(TMqttMessage&& message);
     // The oldest message, if any.
     std::optional<TQueued> Take();
     // Puts a message that was taken but could not be sent back in its place (it may be
@@ -35,7 +35,7 @@ public:
     uint64_t DroppedEvents() const;
 
 private:
-    void MakeRoomLocked(const TPublishMessage& incoming, bool& dropIncoming);
+    void MakeRoomLocked(const TMqttMessage& incoming, bool& dropIncoming);
 
     const std::size_t FCapacity;
     mutable std::mutex FMutex;

@@ -329,28 +329,58 @@ TEST_F(MqttTlsTest, ABrokerCertifiedByTheCAFileGetsEveryReading) {
                        " under " + Prefix + "/"));
 }
 
-TEST_F(MqttTlsTest, ABrokerTheCAFileDidNotCertifyIsNeverTrusted) {
-    const std::string tlsError =
-        "MQTT: cannot reach 127.0.0.1:" + std::to_string(FBroker->TlsPort()) +
-        ": A TLS error occurred.";
+// Each usual cause is named in the log, and the broker is never trusted. A broker of its
+// own serves each certificate; the client always connects to 127.0.0.1.
+TEST_F(MqttTlsTest, ACertificateThatIsRefusedIsRefusedWithItsReason) {
+    TTestCertificates expired = FCertificates, otherHost = FCertificates;
+    expired.CertFile = FCertificates.ExpiredCertFile;
+    otherHost.CertFile = FCertificates.OtherHostCertFile;
     struct {
         const char* name;
+        const TTestCertificates* served;
         std::string settings;
+        std::string reason;
     } cases[] = {
-        {"another CA", "Use TLS=1\r\nCA File=" + FCertificates.OtherCAFile + "\r\n"},
+        {"another CA", nullptr, "CA File=" + FCertificates.OtherCAFile + "\r\n", "TLS: unknown CA"},
         // The test's CA is none of the system's.
-        {"the system's CAs", "Use TLS=1\r\n"},
+        {"the system's CAs", nullptr, "", "TLS: unknown CA"},
+        {"expired", &expired, "CA File=" + FCertificates.CAFile + "\r\n",
+         "TLS: the broker's certificate has expired"},
+        {"another host", &otherHost, "CA File=" + FCertificates.CAFile + "\r\n",
+         "TLS: host-name mismatch: the broker's certificate is not made out to 127.0.0.1"},
     };
     for (const auto& c : cases) {
-        WriteMqttIni(FBroker->TlsPort(), c.settings);
+        std::unique_ptr<TTestBroker> own;
+        if (c.served) {
+            const std::string dir = FDir.File(std::string("broker-") + c.name);
+            std::filesystem::create_directories(dir);
+            own = std::make_unique<TTestBroker>(dir, c.served);
+            own->Start();
+        }
+        const TTestBroker& broker = own ? *own : *FBroker;
+        WriteMqttIni(broker.TlsPort(), "Use TLS=1\r\n" + c.settings);
         const std::size_t linesBefore = HourlyLines().size();
         ASSERT_EQ(PlayDisturbedGrid(), 0) << c.name;
+        const std::string expected =
+            "MQTT: cannot reach 127.0.0.1:" + std::to_string(broker.TlsPort()) + ": " + c.reason;
         const std::vector<std::string> log = LogMessages();
         EXPECT_TRUE(std::any_of(log.begin(), log.end(),
-                                [&](const std::string& m) { return m.rfind(tlsError, 0) == 0; }))
+                                [&](const std::string& m) { return m.rfind(expected, 0) == 0; }))
             << c.name << ": " << ReadWholeFile(Out("err"));
-        EXPECT_EQ(FBroker->Retained(Topic("status")), "") << c.name; // never connected
+        EXPECT_EQ(broker.Retained(Topic("status")), "") << c.name; // never connected
         // Recording never waits for the broker.
         EXPECT_EQ(HourlyLines().size() - linesBefore, 1400u) << c.name;
     }
+}
+
+// libmosquitto would say "Invalid function arguments provided".
+TEST_F(MqttTlsTest, AMissingCAFileIsToldAsMissing) {
+    const std::string missing = FDir.File("certificates/gone.crt");
+    WriteMqttIni(FBroker->TlsPort(), "Use TLS=1\r\nCA File=" + missing + "\r\n");
+    ASSERT_EQ(PlayDisturbedGrid(), 0);
+    const std::string told = "MQTT: the CA file " + missing +
+                             " is missing. Check \"CA File\" in section [MQTT]. Publishing is off.";
+    EXPECT_NE(ReadWholeFile(Out("err")).find(told), std::string::npos) << ReadWholeFile(Out("err"));
+    EXPECT_TRUE(Logged(told));
+    EXPECT_EQ(HourlyLines().size(), 1400u);
 }

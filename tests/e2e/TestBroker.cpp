@@ -21,6 +21,8 @@ sockaddr_in Loopback(int port) {
     return a;
 }
 
+} // namespace
+
 int FreeLoopbackPort() {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a = Loopback(0);
@@ -31,6 +33,8 @@ int FreeLoopbackPort() {
     ::close(s);
     return ntohs(a.sin_port);
 }
+
+namespace {
 
 bool Accepts(int port) {
     const int s = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -48,8 +52,9 @@ std::string UserName() {
 } // namespace
 
 TTestCertificates MakeTestCertificates(const std::string& dir) {
-    const TTestCertificates files{dir + "/ca.crt", dir + "/server.crt", dir + "/server.key",
-                                  dir + "/other-ca.crt"};
+    const TTestCertificates files{dir + "/ca.crt",      dir + "/server.crt",
+                                  dir + "/server.key",  dir + "/other-ca.crt",
+                                  dir + "/expired.crt", dir + "/other-host.crt"};
     auto openssl = [&](std::vector<std::string> args) {
         if (RunToEnd(OPENSSL_EXE, args, dir + "/openssl.out", dir + "/openssl.err", 30000) != 0)
             throw std::runtime_error("openssl " + args.front() +
@@ -72,6 +77,14 @@ TTestCertificates MakeTestCertificates(const std::string& dir) {
     openssl({"x509", "-req", "-days", "2", "-in", dir + "/server.csr", "-CA", files.CAFile,
              "-CAkey", dir + "/ca.key", "-CAcreateserial", "-extfile", dir + "/server.ext", "-out",
              files.CertFile});
+    // Valid until a day before it was made.
+    openssl({"x509", "-req", "-days", "-1", "-in", dir + "/server.csr", "-CA", files.CAFile,
+             "-CAkey", dir + "/ca.key", "-CAcreateserial", "-extfile", dir + "/server.ext", "-out",
+             files.ExpiredCertFile});
+    WriteWholeFile(dir + "/other-host.ext", "subjectAltName=DNS:broker.example\n");
+    openssl({"x509", "-req", "-days", "2", "-in", dir + "/server.csr", "-CA", files.CAFile,
+             "-CAkey", dir + "/ca.key", "-CAcreateserial", "-extfile", dir + "/other-host.ext",
+             "-out", files.OtherHostCertFile});
     return files;
 }
 
@@ -93,6 +106,14 @@ TTestBroker::TTestBroker(std::string dir, const TTestCertificates* tls)
 
 TTestBroker::~TTestBroker() {
     Stop();
+}
+
+void TTestBroker::Configure(const std::string& lines) {
+    WriteWholeFile(FDir + "/mosquitto.conf", ReadWholeFile(FDir + "/mosquitto.conf") + lines);
+}
+
+void TTestBroker::Reload() {
+    FProcess->Signal(SIGHUP);
 }
 
 void TTestBroker::Start() {

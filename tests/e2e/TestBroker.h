@@ -10,10 +10,16 @@
 
 // Files for a TLS listener, made with openssl in a folder of the test's own: a CA, a
 // certificate it signed for 127.0.0.1 with its key, and a second CA that signed nothing.
+// For the same key, two certificates the client must refuse although the CA signed them:
+// one that expired yesterday, and one made out to another host.
 struct TTestCertificates {
     std::string CAFile, CertFile, KeyFile, OtherCAFile;
+    std::string ExpiredCertFile, OtherHostCertFile;
 };
 TTestCertificates MakeTestCertificates(const std::string& dir);
+
+// A loopback port nothing listens on yet.
+int FreeLoopbackPort();
 
 class TTestBroker {
 public:
@@ -22,8 +28,12 @@ public:
     explicit TTestBroker(std::string dir, const TTestCertificates* tls = nullptr);
     ~TTestBroker();
 
+    // Lines for the configuration file, before Start (e.g. "password_file PATH").
+    void Configure(const std::string& lines);
     // Starts the broker and waits until it accepts connections.
     void Start();
+    // SIGHUP: the broker reads its password file again; connected clients stay.
+    void Reload();
     // SIGTERM; the broker saves its sessions and retained messages before it ends.
     void Stop();
     int Port() const { return FPort; }

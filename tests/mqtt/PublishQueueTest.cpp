@@ -7,11 +7,12 @@
 
 namespace {
 
-TPublishMessage Reading(int n) {
-    return {TPublishKind::Reading, 'r' + std::to_string(n)};
+// Readings go at most once (QoS 0); events are acknowledged (QoS 1).
+TMqttMessage Reading(int n) {
+    return {"t/reading", 'r' + std::to_string(n), 0};
 }
-TPublishMessage Event(int n) {
-    return {TPublishKind::Event, 'e' + std::to_string(n)};
+TMqttMessage Event(int n) {
+    return {"t/event", 'e' + std::to_string(n), 1};
 }
 
 std::vector<std::string> Drain(TPublishQueue& queue) {
@@ -28,7 +29,7 @@ TEST(PublishQueue, MessagesComeOutInArrivalOrderAcrossKinds) {
     queue.Push(Reading(1));
     queue.Push(Event(1));
     queue.Push(Reading(2));
-    queue.Push({TPublishKind::Active, "a1"});
+    queue.Push({"t/active", "a1", 1, true});
     queue.Push(Reading(3));
     EXPECT_EQ(queue.Size(), 5u);
     EXPECT_EQ(queue.EventsWaiting(), 2u);

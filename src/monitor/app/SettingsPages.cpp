@@ -331,6 +331,8 @@ void TfrmSettings::CreateMqttPage() {
     LabelRightOf(btnMqttPasswordFile, "(only its owner may read it)");
     editMqttPasswordFile = MakeEdit(grpMqttBroker, 10, 156, 440);
     chkMqttUseTLS = MakeCheck(grpMqttBroker, "Use &TLS", 10, 184, 120, 17);
+    editMqttKeepAlive = LabelledEdit(grpMqttBroker, "&Keep alive:", 290, 182, 40);
+    LabelRightOf(editMqttKeepAlive, "s");
     btnMqttCAFile = new QPushButton(QStringLiteral("C&A File..."), grpMqttBroker);
     btnMqttCAFile->setGeometry(10, 204, 130, 23);
     LabelRightOf(btnMqttCAFile, "(empty: the system's certificates)");
@@ -354,6 +356,7 @@ void TfrmSettings::CreateMqttPage() {
     Bind(&TMqttSettings::PasswordFile, editMqttPasswordFile);
     Bind(&TMqttSettings::UseTLS, chkMqttUseTLS);
     Bind(&TMqttSettings::CAFile, editMqttCAFile);
+    Bind(&TMqttSettings::KeepAliveSeconds, editMqttKeepAlive);
     Bind(&TMqttSettings::ReadingsEvery, editMqttReadingsEvery);
     Bind(&TMqttSettings::HomeAssistantDiscovery, chkMqttHomeAssistant);
 }

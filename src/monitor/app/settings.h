@@ -166,6 +166,7 @@ public:
     QCheckBox* chkMqttUseTLS = nullptr;
     QPushButton* btnMqttCAFile = nullptr;
     QLineEdit* editMqttCAFile = nullptr;
+    QLineEdit* editMqttKeepAlive = nullptr;
     QGroupBox* grpMqttTopics = nullptr;
     QLineEdit* editMqttTopicPrefix = nullptr;
     QLineEdit* editMqttReadingsEvery = nullptr;

@@ -20,6 +20,7 @@ struct TMqttSettings {
     bool UseTLS{};
     std::string CAFile; // empty: the system's certificate folder
     int32_t ReadingsEvery{};
+    int32_t KeepAliveSeconds{};    // a frozen link is found within two of these
     bool HomeAssistantDiscovery{}; // retained sensor configurations for Home Assistant
     std::string DeviceName;        // "Device Name" of section "Comnames"
 
@@ -29,7 +30,7 @@ struct TMqttSettings {
 // Reads the section from the settings file as it is now, or from ini. The default prefix is
 // "ondrix/" followed by "Device Name" of section "Comnames", with the topic wildcards '+' and '#'
 // (and NUL) replaced by '_' so the default name "Ondrix #1" still gives a topic a broker accepts.
-// Out-of-range "Port" and "Readings Every" fall back to their defaults.
+// Out-of-range "Port", "Readings Every" and "Keep Alive" fall back to their defaults.
 TMqttSettings ReadMqttSettings();
 TMqttSettings ReadMqttSettings(const TIniFile& ini);
 

@@ -27,7 +27,7 @@ bool TPublishFeed::CountReading() {
 
 void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine) {
     const TDateTime utc = useUTC ? t : Clock().NowUTC();
-    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine)});
+    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine), utc});
 }
 
 void TPublishFeed::Event(const TTriggerFields& fields) {

@@ -2,6 +2,8 @@
 // Where the pipeline hands over what it publishes (readings, events, the active-trigger
 // text). The receiver queues and sends on a thread of its own: Publish must return at
 // once, whatever the state of the network.
+#include "DateTime.h"
+
 #include <string>
 
 enum class TPublishKind {
@@ -13,6 +15,7 @@ enum class TPublishKind {
 struct TPublishMessage {
     TPublishKind Kind = TPublishKind::Reading;
     std::string Payload; // UTF-8
+    TDateTime Time = 0;  // a reading's time, UTC: a loss on the way can name its range
 };
 
 // The topic below the prefix for each kind.

@@ -89,5 +89,8 @@ std::string CheckMqttEntries(const TMqttEntries& entries) {
         return "MQTT: " + problem + ".";
     if (EntryInteger(entries.ReadingsEvery, 0) < 1)
         return "MQTT \"Readings Every\" must be 1 or more.";
+    const int64_t keepAlive = EntryInteger(entries.KeepAlive, 0);
+    if (keepAlive < 5 || keepAlive > 65535)
+        return "MQTT \"Keep Alive\" must be between 5 and 65535 seconds.";
     return "";
 }

@@ -48,10 +48,11 @@ TDialogCheck CheckDialogEntries(const TDialogEntries& entries,
 // The boxes of the MQTT page that publishing cannot start without.
 struct TMqttEntries {
     bool Enabled = false;
-    std::string Host, Port, TopicPrefix, ReadingsEvery;
+    std::string Host, Port, TopicPrefix, ReadingsEvery, KeepAlive;
 };
 
 // Checked only while publishing is enabled (the page's boxes cannot be edited otherwise),
 // in order, the first refusal returned; empty when every check passed: a host, a port of
-// 1 to 65535, a prefix that can name topics, "Readings Every" of 1 or more.
+// 1 to 65535, a prefix that can name topics, "Readings Every" of 1 or more, "Keep Alive"
+// of 5 to 65535 seconds.
 std::string CheckMqttEntries(const TMqttEntries& entries);

@@ -108,6 +108,7 @@ const std::vector<TSettingsKey>& KeyRows() {
         {"MQTT", "Password File", &Q::PasswordFile, "", R::Text},
         {"MQTT", "Use TLS", &Q::UseTLS, "0", R::FlagIfOne},
         {"MQTT", "CA File", &Q::CAFile, "", R::Text},
+        {"MQTT", "Keep Alive", &Q::KeepAliveSeconds, "10", R::KeepAlive},
         {"MQTT", "Readings Every", &Q::ReadingsEvery, "1", R::Count},
         {"MQTT", "Home Assistant Discovery", &Q::HomeAssistantDiscovery, "0", R::FlagIfOne},
 
@@ -140,6 +141,8 @@ int32_t IntegerValue(TSettingRule rule, const std::string& text, int32_t fallbac
         return value != 0 ? value : fallback;
     case R::TcpPort:
         return value >= 1 && value <= 65535 ? value : fallback;
+    case R::KeepAlive:
+        return value >= 5 && value <= 65535 ? value : fallback;
     default:
         return value;
     }

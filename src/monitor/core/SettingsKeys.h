@@ -28,6 +28,8 @@ enum class TSettingRule {
     Number,         // a decimal number in the user's format, held at single precision
     NonZeroNumber,  // a Number other than 0
     TcpPort,        // an Integer from 1 to 65535
+    KeepAlive,      // an Integer from 5 to 65535: libmosquitto takes no less, and 0 would
+                    // switch off the only way to find a frozen link
     FlagIfOne,      // true only for exactly "1"
     FlagUnlessZero, // true for anything but exactly "0"
 };

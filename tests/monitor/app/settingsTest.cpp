@@ -116,6 +116,7 @@ TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(dlg.editMqttPort->text(), "1883");
     EXPECT_EQ(dlg.editMqttTopicPrefix->text(), "ondrix/Ondrix _1"); // no wildcard in a topic
     EXPECT_EQ(dlg.editMqttReadingsEvery->text(), "1");
+    EXPECT_EQ(dlg.editMqttKeepAlive->text(), "10");
     EXPECT_EQ(dlg.editMqttPasswordFile->text(), "");
     EXPECT_FALSE(std::filesystem::exists(FIni));
 }
@@ -169,6 +170,12 @@ TEST_F(TfrmSettingsTest, EachRefusalWarnsWritesNothingAndKeepsTheDialogOpen) {
              d.editMqttReadingsEvery->setText("0");
          },
          "MQTT \"Readings Every\" must be 1 or more."},
+        {"MQTT keep alive 4",
+         [](TfrmSettings& d) {
+             d.chkMqttEnabled->setChecked(true);
+             d.editMqttKeepAlive->setText("4");
+         },
+         "MQTT \"Keep Alive\" must be between 5 and 65535 seconds."},
     };
     WriteIniString("Delta 1", "Threshold", "0.02");
     const std::string before = FileText();
@@ -293,7 +300,7 @@ TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
     }
     EXPECT_EQ(sections, expectedSections);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(shown, 64u);
+    EXPECT_EQ(shown, 65u);
     EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
     EXPECT_EQ(Read("General", "Graph Scale"), "60");
     EXPECT_EQ(Read("General", "Use UTC"), "1");

@@ -77,3 +77,22 @@ TEST_F(MqttSettingsTest, HomeAssistantDiscoveryIsOnOnlyWhenAskedFor) {
     Write("[Comnames]\r\nDevice Name=Shed\r\n");
     EXPECT_EQ(ReadMqttSettings().DeviceName, "Shed");
 }
+
+// Below 5 s libmosquitto refuses to connect, and 0 would never find a frozen link.
+TEST_F(MqttSettingsTest, KeepAliveIsTenSecondsUnlessAUsableValueIsGiven) {
+    for (const auto& [value, seconds] :
+         std::initializer_list<std::pair<const char*, int32_t>>{{nullptr, 10},
+                                                                {"5", 5},
+                                                                {"30", 30},
+                                                                {"65535", 65535},
+                                                                {"4", 10},
+                                                                {"0", 10},
+                                                                {"-10", 10},
+                                                                {"65536", 10},
+                                                                {"ten", 10},
+                                                                {"", 10}}) {
+        Write(std::string("[MQTT]\r\nEnabled=1\r\n") +
+              (value ? std::string("Keep Alive=") + value + "\r\n" : ""));
+        EXPECT_EQ(ReadMqttSettings().KeepAliveSeconds, seconds) << (value ? value : "absent");
+    }
+}

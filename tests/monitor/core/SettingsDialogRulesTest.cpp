@@ -84,7 +84,7 @@ TEST(SettingsDialogRulesTest, ReadoutsUseTheUsersDecimalSeparator) {
 }
 
 TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled) {
-    const TMqttEntries valid{true, "broker.lan", "1883", "site/grid", "1"};
+    const TMqttEntries valid{true, "broker.lan", "1883", "site/grid", "1", "10"};
     // One-character values are assigned as chars: GCC 12 warns falsely (-Wrestrict) on a
     // one-character literal assigned to a string in an optimised build.
     struct {
@@ -112,16 +112,21 @@ TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled)
          "MQTT \"Readings Every\" must be 1 or more."},
         {"readings every empty", [](TMqttEntries& e) { e.ReadingsEvery = ""; },
          "MQTT \"Readings Every\" must be 1 or more."},
+        {"keep alive 4", [](TMqttEntries& e) { e.KeepAlive = '4'; },
+         "MQTT \"Keep Alive\" must be between 5 and 65535 seconds."},
+        {"keep alive 0", [](TMqttEntries& e) { e.KeepAlive = '0'; },
+         "MQTT \"Keep Alive\" must be between 5 and 65535 seconds."},
+        {"keep alive 65536", [](TMqttEntries& e) { e.KeepAlive = "65536"; },
+         "MQTT \"Keep Alive\" must be between 5 and 65535 seconds."},
+        {"keep alive 5", [](TMqttEntries& e) { e.KeepAlive = '5'; }, ""},
+        {"keep alive 65535", [](TMqttEntries& e) { e.KeepAlive = "65535"; }, ""},
         {"first refusal wins",
          [](TMqttEntries& e) {
              e.Port = '0';
              e.ReadingsEvery = '0';
          },
          "MQTT port must be between 1 and 65535."},
-        {"disabled: nothing checked",
-         [](TMqttEntries& e) {
-             e = {false, "", "0", "#", "0"};
-         },
+        {"disabled: nothing checked", [](TMqttEntries& e) { e = {false, "", "0", "#", "0", "0"}; },
          ""},
     };
     for (const auto& c : cases) {

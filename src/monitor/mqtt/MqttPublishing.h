@@ -21,6 +21,8 @@ public:
     TMqttPublishing& operator=(const TMqttPublishing&) = delete;
 
     TPublishFeed* Start(const std::string& logFile) override;
+    // Also starts again when only the password file's content changed, so a rotated
+    // password takes effect at a reload.
     TPublishFeed* Apply(const std::string& logFile) override;
     // Flushes, says "offline", writes the last notes.
     void Stop() override;

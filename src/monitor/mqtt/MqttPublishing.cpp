@@ -23,14 +23,14 @@ TPublishFeed* TMqttPublishing::Start(const std::string& logFile) {
 TPublishFeed* TMqttPublishing::Apply(const std::string& logFile) {
     FLogFile = logFile;
     const TMqttSettings settings = ReadMqttSettings();
-    if (FPublisher && settings == FSettings)
+    if (FPublisher && settings == FSettings && !FPublisher->PasswordFileChanged())
         return FFeed.get();
     // Sensors no longer announced under this name would stay in Home Assistant for good.
     const bool stillAnnounced = settings.Enabled && settings.HomeAssistantDiscovery &&
                                 DiscoveryObjectId(settings) == DiscoveryObjectId(FSettings);
     if (FPublisher && FSettings.HomeAssistantDiscovery && !stillAnnounced)
         FPublisher->WithdrawDiscoveryAtStop();
-    // Changed, or refused before: a fixed password file is taken up here too.
+    // Changed, or refused before: a fixed or rotated password file is taken up here too.
     Stop();
     return StartWith(settings);
 }
@@ -40,9 +40,7 @@ TPublishFeed* TMqttPublishing::StartWith(const TMqttSettings& settings) {
     if (!settings.Enabled)
         return nullptr;
     try {
-        const std::string password =
-            settings.PasswordFile.empty() ? std::string() : ReadMqttPassword(settings.PasswordFile);
-        auto publisher = std::make_unique<TMqttPublisher>(settings, password);
+        auto publisher = std::make_unique<TMqttPublisher>(settings);
         publisher->Start();
         FPublisher = std::move(publisher);
     } catch (const EMqttSetupError& e) {
