@@ -21,7 +21,7 @@ address)
 thread)
     dir=build-tsan
     sanitize=thread
-    targets=(ondrix_mqtt_tests ondrix_e2e_tests)
+    targets=(ondrix_mqtt_tests ondrix_monitor_mqtt_tests ondrix_e2e_tests)
     ;;
 *)
     echo "Usage: scripts/sanitize.sh address|thread" >&2
@@ -45,6 +45,7 @@ export QT_QPA_PLATFORM=offscreen
 status=0
 if [ "$sanitize" = thread ]; then
     "$dir/bin/ondrix_mqtt_tests" || status=1
+    "$dir/bin/ondrix_monitor_mqtt_tests" || status=1
     "$dir/bin/ondrix_e2e_tests" --gtest_filter='*Mqtt*' || status=1
 else
     ctest --test-dir "$dir" --output-on-failure -j 2 || status=1
