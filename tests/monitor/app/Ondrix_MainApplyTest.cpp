@@ -96,7 +96,7 @@ TEST_F(TfrmMainApplyTest, ConfirmedSettingsTakeEffectWhileRecordingWithoutLosing
     // The dialog is confirmed with a 50 mHz threshold and a 100 s display window while the
     // recorder goes on sending.
     bool confirmed = false;
-    QTimer::singleShot(50, [&] {
+    QTimer::singleShot(50, &frm, [&] {
         auto* dlg = qobject_cast<TfrmSettings*>(QApplication::activeModalWidget());
         ASSERT_NE(dlg, nullptr);
         EXPECT_FALSE(dlg->cboComPort->isEnabled()); // online: the port stays as it is

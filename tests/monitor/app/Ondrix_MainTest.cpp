@@ -184,12 +184,17 @@ TEST_F(TfrmMainTest, ExitEndsTheEventLoopWithoutStoringTheBounds) {
     TfrmMain frm(Options());
     ShowAndSettle(frm);
     QTimer::singleShot(0, frm.mnuFileExit, &QAction::trigger);
-    // A safety net: if Exit did not end the loop, the test fails instead of hanging.
+    // A safety net: if Exit did not end the loop, the test fails instead of hanging. The
+    // timer is the test's own, so it dies with the test: a free single shot would fire 5 s
+    // later inside another test, write into this test's gone stack and end that test's loop.
     bool timedOut = false;
-    QTimer::singleShot(5000, [&] {
+    QTimer safetyNet;
+    safetyNet.setSingleShot(true);
+    QObject::connect(&safetyNet, &QTimer::timeout, [&] {
         timedOut = true;
         QCoreApplication::exit(1);
     });
+    safetyNet.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(frm.isVisible()); // the close handler never ran
@@ -298,7 +303,7 @@ TEST_F(TfrmMainTest, SettingsAndAboutOpenANewModalDialogEachTimeAndReleaseIt) {
     for (const auto& c : cases) {
         for (int opening = 0; opening < 2; ++opening) {
             QString seen;
-            QTimer::singleShot(50, [&] {
+            QTimer::singleShot(50, &frm, [&] {
                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                     seen = QString::fromLatin1(dialog->metaObject()->className());
                     dialog->reject();
