@@ -15,7 +15,8 @@ struct TComNames {
 
     // The names in ini; a missing key keeps its default.
     static TComNames Read(const TIniFile& ini);
-    // The names in the settings file as it is now.
+    // The names in the settings file as it is now; while the file could not be applied at a
+    // reload (empty, cut off, garbled), the names it last held when it could.
     static TComNames ReadSettingsFile();
 
     // "0,<Location>,<Device Name>,<Company>", control characters written as '_'.
