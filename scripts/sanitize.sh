@@ -37,7 +37,11 @@ logs="$PWD/$dir/sanitizer-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 # halt_on_error: the first finding ends the process, so no test passes over it.
-export ASAN_OPTIONS="log_path=$logs/asan:halt_on_error=1:detect_leaks=1:strict_string_checks=1"
+# strict_string_checks stays off: it makes strndup(s, n) check s up to its terminator, and
+# libxkbcommon-x11 (under the window-manager test's X server) rightly passes strndup a name
+# of exactly n bytes with no terminator, a legal call that the check reads past.
+export ASAN_OPTIONS="log_path=$logs/asan:halt_on_error=1:detect_leaks=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 export UBSAN_OPTIONS="log_path=$logs/ubsan:halt_on_error=1:print_stacktrace=1"
 export TSAN_OPTIONS="log_path=$logs/tsan:halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan-suppressions.txt"
 export QT_QPA_PLATFORM=offscreen
