@@ -20,3 +20,10 @@ void TQtSoundPlayer::Play(const std::string& fileName) {
     // Loading runs in the background; a play asked for while loading starts once loaded.
     found->second->play();
 }
+
+bool TQtSoundPlayer::IsLoading() const {
+    for (const auto& [name, effect] : FEffects)
+        if (effect->status() == QSoundEffect::Loading)
+            return true;
+    return false;
+}

@@ -19,6 +19,8 @@ public:
 
     // Sound files loaded so far (one per distinct existing file name).
     std::size_t EffectCount() const { return FEffects.size(); }
+    // Whether a file is still being read in the background.
+    bool IsLoading() const;
 
 private:
     std::map<std::string, std::unique_ptr<QSoundEffect>> FEffects;

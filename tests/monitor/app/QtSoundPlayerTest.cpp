@@ -5,10 +5,22 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+
 #include <cstdint>
 #include <fstream>
 
 namespace {
+// Qt's sample cache leaks the file it reads when the sound is dropped mid-load, so each
+// test lets loading end before the player goes; the monitor keeps its player for life.
+void WaitUntilLoaded(const TQtSoundPlayer& player) {
+    QElapsedTimer waited;
+    waited.start();
+    while (player.IsLoading() && waited.elapsed() < 5000)
+        QTest::qWait(10);
+    EXPECT_FALSE(player.IsLoading());
+}
+
 // A short, valid 16-bit mono PCM WAV of silence.
 void WriteWav(const std::string& path) {
     const uint32_t samples = 800, rate = 8000, dataBytes = samples * 2;
@@ -50,7 +62,7 @@ TEST(QtSoundPlayerTest, EachFileIsLoadedOnceAndPlayingDoesNotBlock) {
         player.Play(a);
     player.Play(b);
     EXPECT_EQ(player.EffectCount(), 2u);
-    QTest::qWait(50); // let loading and playing run; nothing may block or crash
+    WaitUntilLoaded(player); // playing meanwhile may neither block nor crash
 }
 
 TEST(QtSoundPlayerTest, AFileThatAppearsLaterIsPlayedThen) {
@@ -62,4 +74,5 @@ TEST(QtSoundPlayerTest, AFileThatAppearsLaterIsPlayedThen) {
     WriteWav(late);
     player.Play(late);
     EXPECT_EQ(player.EffectCount(), 1u);
+    WaitUntilLoaded(player);
 }
