@@ -23,6 +23,11 @@ deb=$(ls build-package/ondrix_*.deb)
 echo "== $deb"
 dpkg-deb --info "$deb"
 dpkg-deb --contents "$deb"
+# The monitor's About box links to the README by this very name, so it must not be compressed.
+if ! dpkg-deb --contents "$deb" | grep -q ' \./usr/share/doc/ondrix/README\.md$'; then
+    echo "package.sh: $deb lacks /usr/share/doc/ondrix/README.md, the About box's link" >&2
+    exit 1
+fi
 echo "== lintian"
 lintian --info --display-info --fail-on error "$deb"
 echo "lintian: no errors"
