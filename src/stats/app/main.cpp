@@ -71,8 +71,8 @@ int RunCommandLine(const TStatsCommandLine& cmd) {
         case TStatsRunMode::Range: {
             TConsoleProgress progress(stderr, ::isatty(STDERR_FILENO) == 1);
             view.SetProgress(&progress);
-            const TRangeResult r =
-                ProcessRange(processor, view, cmd.First, cmd.Last, ReadStatsRunSettings(), &progress);
+            const TRangeResult r = ProcessRange(processor, view, cmd.First, cmd.Last,
+                                                ReadStatsRunSettings(), &progress);
             progress.Finish();
             view.SetProgress(nullptr);
             if (r.Stopped)

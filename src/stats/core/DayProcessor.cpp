@@ -128,8 +128,8 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
             std::string kind;
             const THourEntry entry = LookAtHour(HourlyFileName(settings, date, hour), kind);
             if (entry == THourEntry::Special)
-                FView.AddMessage("Skipped " + HourlyBaseName(settings, date, hour) + ": it is a " + kind +
-                                 ", not a regular file.");
+                FView.AddMessage("Skipped " + HourlyBaseName(settings, date, hour) + ": it is a " +
+                                 kind + ", not a regular file.");
             if (entry != THourEntry::File)
                 continue;
             ++work.FilesFound;
