@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -51,6 +52,19 @@ protected:
     }
 
     static TDateTime UtcYesterdayNow() { return UtcYesterday(); }
+
+    // The manual run started last has ended and its end been handled.
+    static void WaitForRun(const TfrmStatsMain& w) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.RunInProgress(); }, 30000));
+    }
+
+    // The tray menu's entries, "-" for a separator.
+    static QStringList TrayMenu(const TfrmStatsMain& w) {
+        QStringList entries;
+        for (QAction* a : w.TrayIcon1->contextMenu()->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return entries;
+    }
 };
 
 } // namespace
@@ -79,7 +93,7 @@ TEST_F(StatsMainFixture, FirstActivationStartsTheScheduler) {
     for (QAction* a : w->menuBar()->actions().front()->menu()->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(w->menuBar()->actions().front()->text(), "&File");
-    EXPECT_EQ(menu, (QStringList{"Process &Yesterday", "Process Date &Range...", "-",
+    EXPECT_EQ(menu, (QStringList{"Process &Yesterday", "Process Date &Range...", "S&top", "-",
                                  "&Settings...", "-", "E&xit"}));
 }
 
@@ -186,6 +200,7 @@ TEST_F(StatsMainFixture, ProcessYesterdayAndOutputErrors) {
     auto w = Shown();
     w->memoMessages->clear();
     w->mnuProcessYesterdayClick();
+    WaitForRun(*w);
     QStringList messages = Messages(*w);
     EXPECT_EQ(messages.front(),
               QString::fromStdString("Manual run: processing " + DateText(yesterday) + "..."));
@@ -200,6 +215,8 @@ TEST_F(StatsMainFixture, ProcessYesterdayAndOutputErrors) {
     {
         TModalCloser closer;
         w->mnuProcessYesterdayClick();
+        WaitForRun(*w);
+        QTest::qWait(20);
         ASSERT_EQ(closer.Texts().size(), 1);
         EXPECT_TRUE(
             closer.Texts().front().contains(QString::fromStdString(StatsBaseName(yesterday))))
@@ -209,6 +226,7 @@ TEST_F(StatsMainFixture, ProcessYesterdayAndOutputErrors) {
     EXPECT_TRUE(w->Timer1.isActive());
     std::filesystem::remove(StatsFileName(yesterday));
     w->mnuProcessYesterdayClick();
+    WaitForRun(*w);
     EXPECT_TRUE(Messages(*w).contains("Done."));
 }
 
@@ -228,6 +246,7 @@ TEST_F(StatsMainFixture, DateRangeCommandProcessesEachDayInOrder) {
         dialog->btnOK->click();
     });
     w->mnuProcessDateClick();
+    WaitForRun(*w);
     const QStringList messages = Messages(*w);
     EXPECT_EQ(messages.front(), "Processing 3 day(s) from 2026-04-01 to 2026-04-03...");
     QStringList processed = messages.filter(QRegularExpression(QStringLiteral("^Processed ")));
@@ -303,6 +322,7 @@ TEST_F(StatsMainFixture, ChartsTabFollowsProcessedDaysAndShowsADayOnClick) {
     // Processing a day is enough: the tab reads the files again by itself.
     WriteDay(yesterday);
     w->mnuProcessYesterdayClick();
+    WaitForRun(*w);
     QTest::qWait(20);
     EXPECT_EQ(charts.Problem(), "");
     ASSERT_EQ(charts.Stats().Days.size(), 1u);
@@ -327,4 +347,57 @@ TEST_F(StatsMainFixture, ChartsTabFollowsProcessedDaysAndShowsADayOnClick) {
     EXPECT_EQ(rocof.Metric, "ROCOF");
     EXPECT_EQ(canvas.HoverText(rocof.Plot.center()).rfind("ROCOF bin ", 0), 0u)
         << canvas.HoverText(rocof.Plot.center());
+}
+
+TEST_F(StatsMainFixture, TrayClickDoubleClickAndMenuToggleTheWindow) {
+    auto w = Shown();
+    w->SetTrayAvailable(true);
+    w->showMinimized();
+    QTest::qWait(20);
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_TRUE(w->TrayIcon1->isVisible());
+    EXPECT_EQ(TrayMenu(*w), (QStringList{"Show", "Process Yesterday Now", "-", "E&xit"}));
+
+    // A single click shows a hidden window, and hides a shown one.
+    emit w->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(20);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_EQ(TrayMenu(*w).front(), "Hide");
+    emit w->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(20);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(TrayMenu(*w).front(), "Show");
+
+    // Where a tray reports both clicks of a double click and then the double click, the
+    // window ends up shown.
+    emit w->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    emit w->TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+    QTest::qWait(20);
+    EXPECT_TRUE(w->isVisible());
+
+    // The menu's entries are the window's own commands.
+    QList<QAction*> menu = w->TrayIcon1->contextMenu()->actions();
+    menu[0]->trigger(); // Hide
+    QTest::qWait(20);
+    EXPECT_FALSE(w->isVisible());
+    menu[0]->trigger(); // Show
+    QTest::qWait(20);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(menu[3], w->actExit);
+
+    const TDateTime yesterday = UtcYesterdayNow();
+    WriteDay(yesterday);
+    w->memoMessages->clear();
+    menu[1]->trigger(); // Process Yesterday Now
+    EXPECT_FALSE(menu[1]->isEnabled()); // while the run goes on
+    WaitForRun(*w);
+    EXPECT_TRUE(menu[1]->isEnabled());
+    EXPECT_EQ(Messages(*w).front(),
+              QString::fromStdString("Manual run: processing " + DateText(yesterday) + "..."));
+    EXPECT_TRUE(Messages(*w).contains("Done."));
+
+    menu[3]->trigger(); // Exit
+    QTest::qWait(20);
+    EXPECT_FALSE(w->isVisible());
 }
