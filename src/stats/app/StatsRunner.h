@@ -1,8 +1,8 @@
 #pragma once
 // Runs a manual day or range off the window's thread, so the window repaints and answers
 // while days are read. One run at a time; a stop asked for ends a range between two days.
-// The thread is joined when the run's end has been handled, and at the latest when the
-// runner goes (after asking the run to stop), so nothing outlives the window.
+// The thread is joined at the next start, and at the latest when the runner goes (after
+// asking the run to stop), so nothing outlives the window.
 #include "RangeControl.h"
 
 #include <QObject>
@@ -26,7 +26,7 @@ public:
     // Asks the run to end after the day in progress.
     void RequestStop() { FStop = true; }
     // From Start until Finished has been emitted on the runner's thread.
-    bool Running() const { return FThread.joinable(); }
+    bool Running() const { return FActive; }
     bool StopRequested() const { return FStop; }
 
 signals:
@@ -43,4 +43,5 @@ private:
 
     std::thread FThread;
     std::atomic<bool> FStop{false};
+    bool FActive = false; // on the runner's thread only
 };

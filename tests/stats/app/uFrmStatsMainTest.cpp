@@ -389,7 +389,7 @@ TEST_F(StatsMainFixture, TrayClickDoubleClickAndMenuToggleTheWindow) {
     const TDateTime yesterday = UtcYesterdayNow();
     WriteDay(yesterday);
     w->memoMessages->clear();
-    menu[1]->trigger(); // Process Yesterday Now
+    menu[1]->trigger();                 // Process Yesterday Now
     EXPECT_FALSE(menu[1]->isEnabled()); // while the run goes on
     WaitForRun(*w);
     EXPECT_TRUE(menu[1]->isEnabled());
