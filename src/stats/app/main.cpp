@@ -111,8 +111,9 @@ int RunPlot(int argc, char** argv, const TStatsCommandLine& cmd) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
-    const std::string error = PlotStatsToFile(cmd.PlotYear, cmd.PlotDay, cmd.PlotOut,
-                                              QSize(cmd.PlotWidth, cmd.PlotHeight));
+    const std::string error =
+        PlotStatsToFile(cmd.PlotYear, cmd.PlotDay, cmd.PlotOut,
+                        QSize(cmd.PlotWidth, cmd.PlotHeight), cmd.PlotZoomToData);
     if (!error.empty()) {
         PrintError(error);
         return ExitError;
