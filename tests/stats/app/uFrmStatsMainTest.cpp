@@ -5,7 +5,9 @@
 #include "ModalCloser.h"
 #include "StatsAppFixture.h"
 #include "StatsChartView.h"
+#include "StatsCharts.h"
 #include "StatsStyles.h"
+#include "TextFile.h"
 #include "uFrmDateRange.h"
 
 #include <QComboBox>
@@ -18,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -400,4 +404,58 @@ TEST_F(StatsMainFixture, TrayClickDoubleClickAndMenuToggleTheWindow) {
     menu[3]->trigger(); // Exit
     QTest::qWait(20);
     EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(StatsMainFixture, ChartsStayReadableAtEverySize) {
+    // 35 days of spring with voltage: five panels.
+    const TDateTime first = EncodeDate(2025, 3, 10);
+    std::string rows = "Date,SampleCount,FreqMin,FreqMax,FreqMean,FreqStdDev,VoltMin,VoltMax,"
+                       "VoltMean,MaxPosROCOF,MaxNegROCOF,MaxPosDelta,MaxNegDelta\r\n";
+    for (int d = 0; d < 35; ++d)
+        rows += DateText(first + d) +
+                ",518400,49.9000,50.1000,50.0000,0.02000,118.0,122.0,120.0,0.01000,-0.01000,"
+                "0.0200,-0.0300\r\n";
+    std::filesystem::create_directories(StatsDir());
+    WriteWholeFile(StatsFileName(first), rows);
+    auto w = Shown();
+    w->tabsMain->setCurrentIndex(1);
+    TStatsChartView& charts = *w->chartView;
+    charts.ShowYear(2025);
+    ASSERT_EQ(charts.Problem(), "");
+    EXPECT_TRUE(charts.ZoomToData());
+    TStatsChartCanvas& canvas = *charts.Canvas();
+
+    // The default size: the panels keep their height and scroll.
+    QTest::qWait(20);
+    canvas.repaint();
+    ASSERT_EQ(canvas.Panels().size(), 5u);
+    for (const TChartPanel& panel : canvas.Panels())
+        EXPECT_GE(panel.Plot.height(), 110);
+    EXPECT_GT(charts.Scroller()->verticalScrollBar()->maximum(), 0);
+    // Zoomed to the days with a row: each day is a hand's width, and hover tells its figures.
+    const TChartPanel& freq = canvas.Panels().front();
+    EXPECT_EQ(freq.X.Min, first - 3);
+    EXPECT_EQ(freq.X.Max, first + 35 + 3);
+    const int x =
+        static_cast<int>(freq.Plot.left() + (first + 10.5 - freq.X.Min) /
+                                                (freq.X.Max - freq.X.Min) * freq.Plot.width());
+    EXPECT_EQ(canvas.HoverText(QPoint(x, freq.Plot.center().y())).rfind(DateText(first + 10), 0),
+              0u);
+
+    // A large window: no scrolling, the panels share the height.
+    w->resize(1280, 1000);
+    QTest::qWait(20);
+    canvas.repaint();
+    EXPECT_EQ(charts.Scroller()->verticalScrollBar()->maximum(), 0);
+    for (const TChartPanel& panel : canvas.Panels())
+        EXPECT_GE(panel.Plot.height(), 110);
+
+    // Off: the whole year.
+    charts.SetZoomToData(false);
+    canvas.repaint();
+    EXPECT_EQ(canvas.Panels().front().X.Min, EncodeDate(2025, 1, 1));
+    EXPECT_EQ(canvas.Panels().front().X.Max, EncodeDate(2026, 1, 1));
+    // The day view keeps its two panels readable too.
+    charts.ShowDay(DateText(first));
+    EXPECT_GE(canvas.minimumHeight(), ChartsMinimumHeight(canvas.font(), 2));
 }
