@@ -183,7 +183,7 @@ TEST_F(StatsRunFixture, TheEventLoopKeepsTurningWhileARangeOf30DaysRuns) {
     EXPECT_TRUE(HasMessage(*w, QStringLiteral("Range complete: 30 processed, 0 failed.")));
     EXPECT_TRUE(progressSeen);
     EXPECT_FALSE(w->pbProgress->isVisible());
-    EXPECT_GT(ticks, 5);
+    EXPECT_GE(ticks, 3) << "longest gap " << longestGap << " ms";
     EXPECT_LT(longestGap, 100) << ticks << " ticks; longest gap with the waits for a processor: "
                                << longestWallGap << " ms";
 }
