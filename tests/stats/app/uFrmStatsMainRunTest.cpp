@@ -143,8 +143,14 @@ protected:
 } // namespace
 
 TEST_F(StatsRunFixture, TheEventLoopKeepsTurningWhileARangeOf30DaysRuns) {
-    for (int d = 0; d < 30; ++d)
-        WriteLinkedDay(FFirst + d, 24, 2000);
+    // Days of 24 small hours, and one whose single hour takes a few hundred milliseconds to
+    // read: read on the window's thread, that hour alone would freeze it.
+    for (int d = 0; d < 30; ++d) {
+        if (d == 14)
+            WriteLinkedDay(FFirst + d, 1, 600000);
+        else
+            WriteLinkedDay(FFirst + d, 24, 2000);
+    }
     auto w = Shown();
 
     // A 10 ms timer: the longest gap between two of its ticks is how long the window could
