@@ -2,7 +2,7 @@
 #include "DateTime.h"
 #include "HourlyRecorder.h"
 #include "Scenario.h"
-#include "TextFile.h"
+#include "TempDir.h"
 #include <algorithm>
 #include <cstdint>
 
