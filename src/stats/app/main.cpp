@@ -45,6 +45,7 @@ void PrintError(const std::string& text) {
 int RunCommandLine(const TStatsCommandLine& cmd) {
     TConsoleView view;
     TDayProcessor processor(view);
+    processor.SetJobs(static_cast<unsigned>(cmd.Jobs));
     try {
         switch (cmd.Mode) {
         case TStatsRunMode::Day:
