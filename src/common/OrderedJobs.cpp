@@ -87,7 +87,7 @@ void RunOrderedJobs(std::size_t count, unsigned jobs, const std::function<void(s
         return;
     }
     TJobBoard board;
-    board.Ahead = jobs + 1;
+    board.Ahead = OrderedJobSlots(jobs);
     board.Done.assign(count, 0);
     board.Errors.assign(count, nullptr);
     TWorkers workers(board);

@@ -1,7 +1,10 @@
 #pragma once
 // A day of hourly files in the monitor's own line format, made from the simulator's mixed
 // scenario, with what real days also hold: hours missing, lines torn off by a power cut,
-// readings without voltage and the odd broken line.
+// readings without voltage and the odd broken line. Delta is the change from the reading
+// before, the rate of change the change over the last second; both stay within 4 mHz
+// (4 mHz/s) but for the scenario's steps, so thresholds of 0.0035 let a few percent of
+// the readings into the histograms, as a site would set them just above its noise.
 #include <functional>
 #include <string>
 #include <vector>

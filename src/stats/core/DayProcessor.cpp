@@ -49,12 +49,10 @@ struct THourRead {
     THourEntry Entry = THourEntry::Missing;
     std::string Kind;
     std::string Error;
-    std::string NoSamples; // why a file that was read gave no valid sample
-    THourSamples Samples;
+    std::string NoSamples;           // why a file that was read gave no valid sample
+    THourSamples* Samples = nullptr; // a place of the few that the hours take in turn
 
-    THourRead(std::string path, std::string name, const THistogramSettings& settings)
-        : Path(std::move(path)), Name(std::move(name)),
-          Samples(settings.RocofThreshold, settings.DeltaThreshold) {}
+    THourRead(std::string path, std::string name) : Path(std::move(path)), Name(std::move(name)) {}
 };
 
 void ReadHour(THourRead& hour) {
@@ -62,17 +60,17 @@ void ReadHour(THourRead& hour) {
     if (hour.Entry != THourEntry::File)
         return;
     try {
-        ScanHourlyFile(hour.Path, hour.Samples);
+        ScanHourlyFile(hour.Path, *hour.Samples);
         // A file saved by another program (UTF-16, binary, one endless line) would
         // otherwise only show in the day's total, with nothing to say which hour was lost.
-        if (hour.Samples.Count() == 0) {
+        if (hour.Samples->Count() == 0) {
             std::string text;
             ReadHourlyText(hour.Path, text);
             DropMarkOfFirstLine(text);
             hour.NoSamples = NoSampleReason(text);
         }
     } catch (const EFileError& e) {
-        hour.Samples.Restart();
+        hour.Samples->Restart();
         hour.Error = e.what();
     }
 }
@@ -91,8 +89,8 @@ void AddHour(TStatsView& view, TDayWork& work, int hour, THourRead& read) {
         view.AddMessage("[Error] Reading " + read.Name + ": " + read.Error);
         return;
     }
-    const bool none = read.Samples.Count() == 0;
-    read.Samples.AddTo(work.Stats, work.RocofValues, work.DeltaValues);
+    const bool none = read.Samples->Count() == 0;
+    read.Samples->AddTo(work.Stats, work.RocofValues, work.DeltaValues);
     if (none)
         view.AddMessage("No valid samples in " + read.Name + ": " + read.NoSamples);
 }
@@ -148,10 +146,17 @@ bool TDayProcessor::ProcessDayNow(TDateTime date) {
         std::vector<THourRead> hours;
         hours.reserve(24);
         for (int hour = 0; hour < 24; ++hour)
-            hours.emplace_back(HourlyFileName(date, hour), HourlyBaseName(date, hour),
-                               work.Settings);
+            hours.emplace_back(HourlyFileName(date, hour), HourlyBaseName(date, hour));
+        // Hour after hour in the same few places, so their memory is taken only once.
+        std::vector<THourSamples> places(
+            OrderedJobSlots(FJobs),
+            THourSamples(work.Settings.RocofThreshold, work.Settings.DeltaThreshold));
         RunOrderedJobs(
-            hours.size(), FJobs, [&](std::size_t hour) { ReadHour(hours[hour]); },
+            hours.size(), FJobs,
+            [&](std::size_t hour) {
+                hours[hour].Samples = &places[hour % places.size()];
+                ReadHour(hours[hour]);
+            },
             [&](std::size_t hour) { AddHour(FView, work, static_cast<int>(hour), hours[hour]); });
     }
 

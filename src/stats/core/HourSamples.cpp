@@ -32,5 +32,5 @@ void THourSamples::AddTo(TDayStats& day, std::vector<double>& rocof, std::vector
     day.MergeExtremes(FPart);
     rocof.insert(rocof.end(), FRocofs.begin(), FRocofs.end());
     delta.insert(delta.end(), FDeltas.begin(), FDeltas.end());
-    *this = THourSamples(FRocofThreshold, FDeltaThreshold);
+    Restart();
 }

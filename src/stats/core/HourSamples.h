@@ -11,12 +11,13 @@ public:
         : FRocofThreshold(rocofThreshold), FDeltaThreshold(deltaThreshold) {}
 
     void Take(const TDataSample* samples, std::size_t count) override;
+    // Also how the next file starts.
     void Restart() override;
 
     int64_t Count() const { return FPart.SampleCount; }
     // Adds the file's samples to day as AddSample one by one would, in the file's order,
-    // and appends its values at or above their threshold to rocof and delta. Frees what
-    // the file held.
+    // and appends its values at or above their threshold to rocof and delta. Empties
+    // this for the next file, keeping the memory: an hour's worth, allocated once.
     void AddTo(TDayStats& day, std::vector<double>& rocof, std::vector<double>& delta);
 
 private:
