@@ -2,6 +2,7 @@
 #include "DecimalField.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -31,7 +32,7 @@ void ParseMapped(const char* p, const char* end, TPartial& out) {
                 break;
             ++q;
         }
-        if (n >= 4 || n == 3) {
+        if ((n == 4 || n == 3) && field[0] != 0) {
             const double freq = field[0];
             const double volt = n == 4 ? field[1] : 0;
             const double delta = field[n - 2];
@@ -66,7 +67,8 @@ void ParseFile(const std::string& path, TPartial& out) {
         if (map != MAP_FAILED) {
             ::madvise(map, size, MADV_SEQUENTIAL);
             const char* text = static_cast<const char*>(map);
-            ParseMapped(text, text + size, out);
+            const bool mark = size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0;
+            ParseMapped(text + (mark ? 3 : 0), text + size, out);
             ::munmap(map, size);
         }
     }
