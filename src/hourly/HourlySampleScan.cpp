@@ -1,9 +1,11 @@
 #include "HourlySampleScan.h"
 #include "DecimalField.h"
 #include "HourlyFileText.h"
+#include "TextFile.h"
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,9 +151,7 @@ void ScanDecodedText(const std::string& path, TBatch& batch) {
     batch.Flush();
 }
 
-} // namespace
-
-void ScanHourlyFile(const std::string& path, THourlySampleSink& sink) {
+void ScanFile(const std::string& path, THourlySampleSink& sink) {
     TBatch batch(sink);
     bool decode = false;
     {
@@ -210,4 +210,16 @@ void ScanHourlyFile(const std::string& path, THourlySampleSink& sink) {
     batch.Drop();
     sink.Restart();
     ScanDecodedText(path, batch);
+}
+
+} // namespace
+
+void ScanHourlyFile(const std::string& path, THourlySampleSink& sink) {
+    try {
+        ScanFile(path, sink);
+    } catch (const std::bad_alloc&) {
+        // A line or a file beyond the memory at hand is one unreadable hour, not the end
+        // of the day's run.
+        throw EFileError("Cannot read " + path + ": the file is too large to hold in memory.");
+    }
 }
