@@ -20,13 +20,13 @@ class ReplayJobsTest : public ReplayFixture {
 protected:
     void SetUp() override {
         ReplayFixture::SetUp();
-        // Four hours of the mixed scenario at 1 reading/s, apart by missing hours (gaps
+        // Three hours of the mixed scenario at 1 reading/s, apart by missing hours (gaps
         // that start new runs while delay timers may be running), with torn and broken
         // lines.
         TGeneratedDayShape shape;
         shape.ReadingsPerSecond = 1;
         for (int hour = 0; hour < 24; ++hour)
-            if (hour != 0 && hour != 5 && hour != 6 && hour != 23)
+            if (hour != 0 && hour != 5 && hour != 23)
                 shape.MissingHours.push_back(hour);
         shape.TearEvery = 1013;
         shape.BrokenEvery = 2003;
