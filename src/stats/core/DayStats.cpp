@@ -18,23 +18,30 @@ double TDayStats::VoltMean() const {
     return VoltSum / static_cast<double>(SampleCount);
 }
 
+namespace {
+
+// The same comparisons as AddExtremes makes, so NaN never replaces what is kept.
+void KeepLower(double& kept, double value) {
+    if (kept > value)
+        kept = value;
+}
+
+void KeepHigher(double& kept, double value) {
+    if (value > kept)
+        kept = value;
+}
+
+} // namespace
+
 void TDayStats::MergeExtremes(const TDayStats& part) {
-    if (FreqMin > part.FreqMin)
-        FreqMin = part.FreqMin;
-    if (part.FreqMax > FreqMax)
-        FreqMax = part.FreqMax;
-    if (VoltMin > part.VoltMin)
-        VoltMin = part.VoltMin;
-    if (part.VoltMax > VoltMax)
-        VoltMax = part.VoltMax;
-    if (part.MaxPosROCOF > MaxPosROCOF)
-        MaxPosROCOF = part.MaxPosROCOF;
-    if (MaxNegROCOF > part.MaxNegROCOF)
-        MaxNegROCOF = part.MaxNegROCOF;
-    if (part.MaxPosDelta > MaxPosDelta)
-        MaxPosDelta = part.MaxPosDelta;
-    if (MaxNegDelta > part.MaxNegDelta)
-        MaxNegDelta = part.MaxNegDelta;
+    KeepLower(FreqMin, part.FreqMin);
+    KeepHigher(FreqMax, part.FreqMax);
+    KeepLower(VoltMin, part.VoltMin);
+    KeepHigher(VoltMax, part.VoltMax);
+    KeepHigher(MaxPosROCOF, part.MaxPosROCOF);
+    KeepLower(MaxNegROCOF, part.MaxNegROCOF);
+    KeepHigher(MaxPosDelta, part.MaxPosDelta);
+    KeepLower(MaxNegDelta, part.MaxNegDelta);
 }
 
 TDayStats NewDayStats(TDateTime date) {
