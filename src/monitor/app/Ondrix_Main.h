@@ -26,6 +26,7 @@ class TQtSoundPlayer;
 class TQtTimerFactory;
 class TQtWaiter;
 class TTriggerBank;
+class TTriggerGridColumns;
 class TWindowFrame;
 
 class TfrmMain : public QMainWindow, public TMonitorView, public TSettingsHost {
@@ -143,6 +144,7 @@ private:
     std::unique_ptr<TMqttPublishing> FPublishing; // plugged into the assembly: outlives it
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
+    std::unique_ptr<TTriggerGridColumns> FGridColumns;
     TPanelLabel* FPanels[5] = {};
     TPanelLabel* FPendingPanel = nullptr;
     TWindowFrame* FFrame = nullptr;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <unistd.h>
 #else
+#include "DesktopEntries.h"
 #include "FormatSettings.h"
 #include "HasDisplay.h"
 #include "HeadlessScheduler.h"
@@ -155,6 +156,7 @@ int RunWindow(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix Stats"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(StatsDesktopEntry));
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
     TInstanceLock lock;
     if (!lock.Acquire(GetIniFileName())) {
