@@ -1,6 +1,7 @@
 // Readings per second through the whole replay path: hourly files read from disk, lines
 // parsed, the guard, the recorded clock and its timers, the pipeline and all eight
-// triggers, record lines out. One settings combination, and a 4 x 4 sweep.
+// triggers, record lines out. One settings combination, and a 4 x 4 sweep on one and on
+// two threads.
 #include "DateTime.h"
 #include "HourlyRecorder.h"
 #include "IniFunctions.h"
@@ -52,12 +53,13 @@ const TRecordedDay& Day() {
     return day;
 }
 
-void RunReplay(benchmark::State& state, const TSweepPlan& plan) {
+void RunReplay(benchmark::State& state, const TSweepPlan& plan, unsigned jobs = 1) {
     const TRecordedDay& day = Day();
-    int64_t events = 0;
+    int64_t events = 0; // the run calls the output one line at a time
     for (auto _ : state) {
-        TReplayRun run(day.Ini(), plan, "",
-                       [&events](const std::string&, const std::string&) { ++events; });
+        TReplayRun run(
+            day.Ini(), plan, "", [&events](const std::string&, const std::string&) { ++events; },
+            jobs);
         run.Run(ListSources({day.Folder()}, {}), {}, nullptr, nullptr);
         if (run.Counts().Readings != TRecordedDay::Readings)
             state.SkipWithError("not every reading was replayed");
@@ -78,9 +80,17 @@ BENCHMARK(BM_ReplayDay)->Unit(benchmark::kMillisecond);
 
 void BM_ReplayDaySweep4x4(benchmark::State& state) {
     std::string error;
-    RunReplay(state, TSweepPlan({*ParseSweepKey("Delta 1/Threshold=0.019,0.025,0.035,0.05", error),
-                                 *ParseSweepKey("VT df/dt/Slope=0.0035,0.005,0.007,0.01", error)}));
+    RunReplay(state,
+              TSweepPlan({*ParseSweepKey("Delta 1/Threshold=0.019,0.025,0.035,0.05", error),
+                          *ParseSweepKey("VT df/dt/Slope=0.0035,0.005,0.007,0.01", error)}),
+              static_cast<unsigned>(state.range(0)));
 }
-BENCHMARK(BM_ReplayDaySweep4x4)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Argument: threads (--jobs).
+BENCHMARK(BM_ReplayDaySweep4x4)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 } // namespace

@@ -7,8 +7,9 @@
 #   scripts/sanitize.sh address   AddressSanitizer and UndefinedBehaviorSanitizer, every
 #                                 test (build-asan)
 #   scripts/sanitize.sh thread    ThreadSanitizer: the MQTT unit tests and the MQTT
-#                                 end-to-end tests, the code with a thread of its own
-#                                 (build-tsan)
+#                                 end-to-end tests, the code with a thread of its own,
+#                                 and the day processing and replay sweeps that run on
+#                                 several threads (build-tsan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,7 +22,8 @@ address)
 thread)
     dir=build-tsan
     sanitize=thread
-    targets=(ondrix_mqtt_tests ondrix_monitor_mqtt_tests ondrix_e2e_tests)
+    targets=(ondrix_mqtt_tests ondrix_monitor_mqtt_tests ondrix_e2e_tests ondrix_common_tests
+        ondrix_stats_core_tests ondrix_replay_tests)
     ;;
 *)
     echo "Usage: scripts/sanitize.sh address|thread" >&2
@@ -51,6 +53,9 @@ if [ "$sanitize" = thread ]; then
     "$dir/bin/ondrix_mqtt_tests" || status=1
     "$dir/bin/ondrix_monitor_mqtt_tests" || status=1
     "$dir/bin/ondrix_e2e_tests" --gtest_filter='*Mqtt*' || status=1
+    "$dir/bin/ondrix_common_tests" --gtest_filter='OrderedJobs*' || status=1
+    "$dir/bin/ondrix_stats_core_tests" --gtest_filter='DayProcessorJobs*' || status=1
+    "$dir/bin/ondrix_replay_tests" --gtest_filter='ReplayJobs*' || status=1
 else
     ctest --test-dir "$dir" --output-on-failure -j 2 || status=1
 fi

@@ -52,9 +52,19 @@ void TManualClock::AdvanceMs(int64_t ms) {
     FUtcMs += ms;
 }
 
+namespace {
+thread_local TClock* GThreadClock = nullptr;
+}
+
 TClock& Clock() {
     static TSystemClock systemClock;
+    if (GThreadClock)
+        return *GThreadClock;
     return GClock ? *GClock : systemClock;
+}
+
+void SetThreadClock(TClock* clock) {
+    GThreadClock = clock;
 }
 
 void SetClock(TClock* clock) {

@@ -42,6 +42,9 @@ private:
 // The clock in use; the system clock unless replaced. Passing nullptr restores it.
 TClock& Clock();
 void SetClock(TClock* clock);
+// The clock of the calling thread alone, before the one SetClock sets: for threads that
+// each follow a time of their own. Passing nullptr ends it.
+void SetThreadClock(TClock* clock);
 
 // UTC or local time from the clock in use.
 TDateTime CurrentTime(bool useUTC);

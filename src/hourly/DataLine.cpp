@@ -1,4 +1,5 @@
 #include "DataLine.h"
+#include "DecimalField.h"
 #include "FormatSettings.h"
 #include "NumberFormat.h"
 #include <cstdint>
@@ -6,54 +7,14 @@
 
 namespace {
 
-constexpr double ExactPowersOf10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// "[-]digits[.digits]" with at most 15 digits: the mantissa and the power of ten are both
-// exact doubles, so one division gives the correctly rounded value, the same as any exact
-// parser. Everything else goes to the general parser.
 bool TryFastDecimal(std::string_view text, double& value) {
     const char* p = text.data();
-    const char* end = p + text.size();
-    bool negative = false;
-    if (p != end && *p == '-') {
-        negative = true;
-        ++p;
-    }
-    uint64_t mantissa = 0;
-    int digits = 0;
-    int decimals = 0;
-    const char* intStart = p;
-    while (p != end && IsDigit(*p)) {
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-        ++p;
-        ++digits;
-    }
-    if (p == intStart)
-        return false;
-    if (p != end && *p == '.') {
-        ++p;
-        const char* fracStart = p;
-        while (p != end && IsDigit(*p)) {
-            mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-            ++p;
-            ++digits;
-        }
-        decimals = static_cast<int>(p - fracStart);
-        if (decimals == 0)
-            return false;
-    }
-    if (p != end || digits > 15)
-        return false;
-    value = static_cast<double>(mantissa) / ExactPowersOf10[decimals];
-    if (negative)
-        value = -value;
-    return true;
+    const char* const end = p + text.size();
+    return ReadDecimalField(p, end, value) && p == end;
 }
 
 // The text as a whole as a decimal integer in 0..65535.

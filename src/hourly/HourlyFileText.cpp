@@ -11,38 +11,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-[[noreturn]] void ThrowReadError(const std::string& path, int error) {
+void ThrowReadError(const std::string& path, int error) {
     throw EFileError("Cannot read " + path + ": " + std::strerror(error));
 }
+
+void ThrowBeyondBound(const std::string& path) {
+    throw EFileError("Cannot read " + path + ": the file holds more than " +
+                     std::to_string(MaxHourlyFileBytes >> 20) +
+                     " MB, far more than an hour of readings.");
+}
+
+namespace {
 
 // A file beyond the memory at hand is one unreadable hour, not the end of the day's run.
 [[noreturn]] void ThrowTooLarge(const std::string& path) {
     throw EFileError("Cannot read " + path + ": the file is too large to hold in memory.");
 }
 
-[[noreturn]] void ThrowBeyondBound(const std::string& path) {
-    throw EFileError("Cannot read " + path + ": the file holds more than " +
-                     std::to_string(MaxHourlyFileBytes >> 20) +
-                     " MB, far more than an hour of readings.");
-}
+} // namespace
 
-// Closes the descriptor on every way out.
-class TFileDescriptor {
-public:
-    explicit TFileDescriptor(int fd) : FFd(fd) {}
-    ~TFileDescriptor() { ::close(FFd); }
-    TFileDescriptor(const TFileDescriptor&) = delete;
-    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
-    int Fd() const { return FFd; }
-
-private:
-    int FFd;
-};
-
-// A descriptor for reading path, opened only after it proved to be a regular file within
-// the bound.
 int OpenCheckedFile(const std::string& path, struct stat& st) {
     // Opened without waiting, so that a FIFO put in a file's place after the caller looked
     // cannot block the open; it is refused below before anything is read.
@@ -66,6 +53,8 @@ int OpenCheckedFile(const std::string& path, struct stat& st) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
+
+namespace {
 
 // The file's bytes in one read-in buffer, at most limit of them; more than limit is an
 // error when tooLongThrows, else the rest is left unread.
@@ -128,6 +117,10 @@ size_t CharacterLength(std::string_view text, size_t pos) {
 }
 
 } // namespace
+
+TFileDescriptor::~TFileDescriptor() {
+    ::close(FFd);
+}
 
 std::string SpecialFileKind(unsigned mode) {
     if (S_ISREG(mode) || S_ISDIR(mode))

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 // Far more than an hour of readings at the fastest rate (216 000 lines of about 45
 // bytes): a larger file is no hourly file and is not read into memory.
 constexpr std::size_t MaxHourlyFileBytes = std::size_t{256} << 20;
@@ -16,6 +18,26 @@ constexpr std::size_t MaxHourlyFileBytes = std::size_t{256} << 20;
 // read from at all, so a FIFO or a device cannot stall or flood the run), and when it
 // holds more than MaxHourlyFileBytes or more than memory can take.
 void ReadHourlyText(const std::string& path, std::string& text);
+
+// A descriptor for reading path (the caller closes it), opened only after it proved to be
+// a regular file within MaxHourlyFileBytes; st is its status. Throws EFileError alike.
+int OpenCheckedFile(const std::string& path, struct stat& st);
+// EFileError naming path and the system's reason, or saying the file outgrew the bound.
+[[noreturn]] void ThrowReadError(const std::string& path, int error);
+[[noreturn]] void ThrowBeyondBound(const std::string& path);
+
+// Closes the descriptor on every way out.
+class TFileDescriptor {
+public:
+    explicit TFileDescriptor(int fd) : FFd(fd) {}
+    ~TFileDescriptor();
+    TFileDescriptor(const TFileDescriptor&) = delete;
+    TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+    int Fd() const { return FFd; }
+
+private:
+    int FFd;
+};
 
 // The first bytes of the file, at most maxBytes of them, as they are (no decoding), after
 // the same checks as ReadHourlyText; throws EFileError alike. For a look at a file's kind

@@ -17,7 +17,7 @@ bool ParseDay(const std::string& text, int64_t& dayMs) {
 const char* ReplayUsage() {
     return R"(Usage: ondrix-replay --ini SETTINGS [--from YYYY-MM-DD] [--to YYYY-MM-DD]
                      [--out DIR [--overwrite]] [--start T]
-                     [--set SECTION/KEY=V1,V2,...]... SOURCE...
+                     [--set SECTION/KEY=V1,V2,...]... [--jobs N] SOURCE...
 
 Runs recorded readings through the monitor's pipeline and its eight triggers at full
 speed, on a clock that follows the recorded time stamps, and reports the events that
@@ -46,6 +46,9 @@ Options:
   --set S/K=V,...  try each value for key K of section S (repeatable); every
                    combination runs in the same pass over the data and a table of
                    event counts per combination goes to stdout
+  --jobs N         run a sweep's combinations on N threads (default: one for each
+                   core); the sources are still read once, and the records, the table
+                   and the summary are the same for any N
   --help           this text
 
 Input that real recordings have never stops the replay; each kind is counted in the
@@ -112,6 +115,16 @@ TCommandLineResult<TReplayOptions> ParseReplayOptions(const std::vector<std::str
                 return result;
             }
             options.StartMs = ms;
+        } else if (arg == "--jobs") {
+            if (!value(text))
+                return result;
+            if (text.empty() || text.size() > 4 ||
+                text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1 ||
+                std::stoi(text) > 1024) {
+                error = "--jobs " + text + ": expected a number of threads from 1 to 1024";
+                return result;
+            }
+            options.Jobs = static_cast<unsigned>(std::stoi(text));
         } else if (arg == "--set") {
             if (!value(text))
                 return result;

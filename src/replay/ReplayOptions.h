@@ -16,6 +16,7 @@ struct TReplayOptions {
     std::string OutDir;     // empty: records to stdout
     bool Overwrite = false; // --out may replace record files already there
     std::vector<TSweepKey> Sweep;
+    unsigned Jobs = 0;              // threads for a sweep's combinations; 0: one for each core
     std::optional<int64_t> StartMs; // --start for playback-format sources
     std::vector<std::string> Sources;
 };

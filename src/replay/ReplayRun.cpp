@@ -1,8 +1,10 @@
 #include "ReplayRun.h"
 
+#include "GroupThreads.h"
 #include "IniFunctions.h"
 #include "TextFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +18,7 @@ namespace {
 
 constexpr int64_t MsPerDayInt = 86400000;
 constexpr int64_t ProgressEvery = 1 << 16;
+constexpr std::size_t BatchReadings = 1 << 13;
 
 // A private folder for the combinations' settings files, removed with its contents.
 class TScratchFolder {
@@ -59,17 +62,28 @@ private:
 } // namespace
 
 TReplayRun::TReplayRun(const std::string& iniPath, const TSweepPlan& plan,
-                       const std::string& outDir, TReplayPipeline::TRecordOutput output)
+                       const std::string& outDir, TReplayPipeline::TRecordOutput output,
+                       unsigned jobs)
     : FPlan(plan) {
     std::ifstream probe(iniPath, std::ios::binary);
     if (!probe)
         throw EFileError("Cannot read the settings file " + iniPath + ": " + std::strerror(errno));
     SetIniFileNameOverride(iniPath);
     const std::size_t count = plan.CombinationCount();
+    const std::size_t groups = std::clamp<std::size_t>(jobs, 1, count);
+    for (std::size_t g = 0; g < groups; ++g)
+        FGroups.push_back(std::make_unique<TReplayGroup>());
+    if (groups > 1 && output)
+        output = [this, output](const std::string& file, const std::string& line) {
+            const std::lock_guard<std::mutex> lock(FOutputLock);
+            output(file, line);
+        };
     const TIniFile base = LoadIniFile(iniPath);
     TScratchFolder scratch;
     for (std::size_t i = 0; i < count; ++i) {
-        auto pipeline = std::make_unique<TReplayPipeline>(FTimers);
+        TReplayGroup& group = *FGroups[i % groups];
+        const TGroupClockInUse clock(group); // start-up starts timers on it
+        auto pipeline = std::make_unique<TReplayPipeline>(group.Timers());
         const std::string dir =
             outDir.empty() || count == 1 ? outDir : outDir + std::to_string(i + 1) + "/";
         if (plan.Keys().empty()) {
@@ -81,6 +95,7 @@ TReplayRun::TReplayRun(const std::string& iniPath, const TSweepPlan& plan,
             SetIniFileNameOverride(copy);
             pipeline->StartUp(dir, output);
         }
+        group.Add(*pipeline);
         FPipelines.push_back(std::move(pipeline));
     }
 }
@@ -107,54 +122,96 @@ std::vector<std::string> TReplayRun::IneffectiveKeys() const {
     return keys;
 }
 
-void TReplayRun::AdvanceClockTo(int64_t ms) {
-    // Timers fire at their own due millisecond, so a handler sees the time it ran out at.
-    for (int64_t due = FTimers.NextDueMs(); due <= ms; due = FTimers.NextDueMs()) {
-        if (ms - due >= TReadingGuard::GapMs) {
-            // Before the first reading and across a gap, the periodic timers (the link's
-            // clock, no-data and watchdog timers) would run out over and over with no
-            // reading to act on: like timers after a stall, each fires once, and the
-            // one-shot delay timers, which only stop themselves, fire on the way.
-            FClock.SetMs(ms);
-            FTimers.Poll();
-            return;
-        }
-        FClock.SetMs(due);
-        FTimers.Poll();
-    }
-    FClock.SetMs(ms);
-}
-
-void TReplayRun::Feed(const TReplayReading& reading) {
+bool TReplayRun::Admit(const TReplayReading& reading, TFedReading& fed) {
     const TReadingGuard::TVerdict verdict = FGuard.Check(reading);
     if (verdict == TReadingGuard::TVerdict::Drop)
-        return;
-    AdvanceClockTo(reading.TimeMs);
-    const bool newRun = verdict == TReadingGuard::TVerdict::NewRun;
-    for (const auto& pipeline : FPipelines)
-        pipeline->Process(reading, newRun);
+        return false;
+    fed.Reading = reading;
+    fed.NewRun = verdict == TReadingGuard::TVerdict::NewRun;
+    fed.AcrossGap = false;
     const int64_t day = reading.TimeMs / MsPerDayInt;
     if (day != FLastDay) {
         FLastDay = day;
         ++FDays;
     }
-    if (FProgress && FCounts.Readings % ProgressEvery == 0)
-        FProgress(FDays, FCounts.Readings);
+    return true;
 }
 
-void TReplayRun::Run(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
-                     const std::function<void(const std::string&)>& onError,
-                     const TProgress& progress) {
-    FProgress = progress;
-    const TReadingHandler feed = [this](const TReplayReading& reading) { Feed(reading); };
+void TReplayRun::ReadSources(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                             const std::function<void(const std::string&)>& onError,
+                             const TReadingHandler& handler) {
     for (const TSourceFile& source : sources) {
         try {
-            ReadSource(source, stamps, FCounts, feed);
+            ReadSource(source, stamps, FCounts, handler);
         } catch (const EFileError& e) {
             ++FCounts.UnreadableFiles;
             if (onError)
                 onError(e.what());
         }
     }
+}
+
+void TReplayRun::RunOnOneThread(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                                const std::function<void(const std::string&)>& onError) {
+    TReplayGroup& group = *FGroups.front();
+    const TGroupClockInUse clock(group);
+    TFedReading fed;
+    ReadSources(sources, stamps, onError, [&](const TReplayReading& reading) {
+        if (!Admit(reading, fed))
+            return;
+        fed.AcrossGap = group.AcrossGap(reading.TimeMs);
+        group.Feed(fed);
+        if (FProgress && FCounts.Readings % ProgressEvery == 0)
+            FProgress(FDays, FCounts.Readings);
+    });
+}
+
+void TReplayRun::RunOnThreads(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                              const std::function<void(const std::string&)>& onError) {
+    std::vector<TReplayGroup*> groups;
+    for (const auto& group : FGroups)
+        groups.push_back(group.get());
+    TGroupThreads threads(groups);
+    auto batch = std::make_shared<TReadingBatch>();
+    batch->reserve(BatchReadings);
+    const auto post = [&] {
+        threads.Post(std::move(batch));
+        batch = std::make_shared<TReadingBatch>();
+        batch->reserve(BatchReadings);
+    };
+    TFedReading fed;
+    ReadSources(sources, stamps, onError, [&](const TReplayReading& reading) {
+        if (!Admit(reading, fed))
+            return;
+        if (fed.NewRun) {
+            // Only here can the earliest timer of all lie a gap before the reading; whether
+            // it does depends on every group's timers, so they must be through the readings
+            // before it.
+            if (!batch->empty())
+                post();
+            threads.WaitIdle();
+            fed.AcrossGap = std::any_of(groups.begin(), groups.end(), [&](TReplayGroup* group) {
+                return group->AcrossGap(reading.TimeMs);
+            });
+        }
+        batch->push_back(fed);
+        if (batch->size() == BatchReadings)
+            post();
+        if (FProgress && FCounts.Readings % ProgressEvery == 0)
+            FProgress(FDays, FCounts.Readings);
+    });
+    if (!batch->empty())
+        post();
+    threads.WaitIdle();
+}
+
+void TReplayRun::Run(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                     const std::function<void(const std::string&)>& onError,
+                     const TProgress& progress) {
+    FProgress = progress;
+    if (FGroups.size() == 1)
+        RunOnOneThread(sources, stamps, onError);
+    else
+        RunOnThreads(sources, stamps, onError);
     FProgress = nullptr;
 }

@@ -2,15 +2,15 @@
 // A whole replay: one pipeline per settings combination, all fed from one pass over the
 // sources, on a clock that follows the recorded time stamps. Delay timers run out on that
 // clock at their own due time, before the reading that comes after it.
-#include "ClockTimers.h"
 #include "ReadingGuard.h"
-#include "ReplayClock.h"
+#include "ReplayGroup.h"
 #include "ReplayPipeline.h"
 #include "ReplaySources.h"
 #include "SweepPlan.h"
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,8 +21,13 @@ public:
     // files are named in outDir ("" or ending in '/'), in a folder per combination
     // ("1/", "2/", ...) when there are several. Throws EFileError when the settings file
     // cannot be read or a temporary copy cannot be written.
+    //
+    // With jobs above 1 the combinations run on that many threads (at most one for each),
+    // fed from the one pass over the sources; each combination sees the same readings,
+    // clock and timers as on one thread, so its records and counts come out the same.
+    // output is then called from those threads, never two at a time.
     TReplayRun(const std::string& iniPath, const TSweepPlan& plan, const std::string& outDir,
-               TReplayPipeline::TRecordOutput output);
+               TReplayPipeline::TRecordOutput output, unsigned jobs = 1);
     ~TReplayRun();
     TReplayRun(const TReplayRun&) = delete;
     TReplayRun& operator=(const TReplayRun&) = delete;
@@ -34,9 +39,6 @@ public:
     void Run(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
              const std::function<void(const std::string&)>& onError, const TProgress& progress);
 
-    // One reading through the guard, the clock and every pipeline.
-    void Feed(const TReplayReading& reading);
-
     const TInputCounts& Counts() const { return FCounts; }
     std::size_t PipelineCount() const { return FPipelines.size(); }
     const TReplayPipeline& Pipeline(std::size_t index) const { return *FPipelines[index]; }
@@ -46,19 +48,20 @@ public:
     double SamplePeriodMs() const;
 
 private:
-    void AdvanceClockTo(int64_t ms);
-
-    // The clock in use from construction to destruction, also when construction fails.
-    struct TInstalledClock {
-        TReplayClock Clock;
-        TInstalledClock() { SetClock(&Clock); }
-        ~TInstalledClock() { SetClock(nullptr); }
-    };
+    // The guard's verdict on a reading, and the days and progress it makes; false for a
+    // reading dropped.
+    bool Admit(const TReplayReading& reading, TFedReading& fed);
+    void RunOnOneThread(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                        const std::function<void(const std::string&)>& onError);
+    void RunOnThreads(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                      const std::function<void(const std::string&)>& onError);
+    void ReadSources(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
+                     const std::function<void(const std::string&)>& onError,
+                     const TReadingHandler& handler);
 
     TSweepPlan FPlan;
-    TInstalledClock FInstalled;
-    TReplayClock& FClock = FInstalled.Clock;
-    TClockTimers FTimers;
+    std::mutex FOutputLock;
+    std::vector<std::unique_ptr<TReplayGroup>> FGroups;
     std::vector<std::unique_ptr<TReplayPipeline>> FPipelines;
     TInputCounts FCounts;
     TReadingGuard FGuard{FCounts};

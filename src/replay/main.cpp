@@ -1,6 +1,7 @@
 // ondrix-replay: recorded readings through the monitor's pipeline and triggers at full
 // speed. See ReplayUsage() for the command line.
 #include "IniFunctions.h"
+#include "OrderedJobs.h"
 #include "OutFolder.h"
 #include "RecordOutput.h"
 #include "ReplayOptions.h"
@@ -42,7 +43,8 @@ int Replay(const TReplayOptions& options) {
             records.Write(file, line);
         };
 
-    TReplayRun run(options.IniPath, plan, outDir, output);
+    const unsigned jobs = options.Jobs > 0 ? options.Jobs : DefaultJobCount();
+    TReplayRun run(options.IniPath, plan, outDir, output, jobs);
     for (const std::string& key : run.IneffectiveKeys())
         std::fprintf(stderr,
                      "ondrix-replay: warning: --set %s changes no setting; check the section "

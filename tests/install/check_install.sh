@@ -57,6 +57,9 @@ data_files+=("${desktops[@]}" "${units[@]}")
 expected=("${data_files[@]}")
 for p in "${programs[@]}"; do
     expected+=("bin/$p" "share/man/man1/$p.1.gz")
+    if [ "$p" = ondrix-stats ]; then
+        expected+=(libexec/ondrix/ondrix-stats-window)
+    fi
 done
 if ! diff <(printf '%s\n' "${expected[@]}" | sort) \
     <(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort) >"$stage/files.diff"; then

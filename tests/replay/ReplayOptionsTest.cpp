@@ -18,7 +18,7 @@ TEST(ReplayOptionsTest, AFullCommandLine) {
     std::string error;
     const auto options = Parse({"--ini", "o.ini", "--from", "2025-03-01", "--to", "2025-03-31",
                                 "--out", "out", "--set", "Delta 1/Threshold=0.02,0.03", "--start",
-                                "2025-03-01T00:00:00Z", "data", "more.csv"},
+                                "2025-03-01T00:00:00Z", "--jobs", "3", "data", "more.csv"},
                                error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->IniPath, "o.ini");
@@ -26,8 +26,16 @@ TEST(ReplayOptionsTest, AFullCommandLine) {
     EXPECT_EQ(*options->ToDayMs, std::llround(EncodeDate(2025, 3, 31) * MsPerDay));
     EXPECT_EQ(*options->StartMs, *options->FromDayMs);
     EXPECT_EQ(options->OutDir, "out");
+    EXPECT_EQ(options->Jobs, 3u);
     ASSERT_EQ(options->Sweep.size(), 1u);
     EXPECT_EQ(options->Sources, (std::vector<std::string>{"data", "more.csv"}));
+}
+
+TEST(ReplayOptionsTest, JobsDefaultToTheCores) {
+    std::string error;
+    const auto options = Parse({"--ini", "o.ini", "data"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->Jobs, 0u);
 }
 
 TEST(ReplayOptionsTest, MistakesAreNamed) {
@@ -43,6 +51,10 @@ TEST(ReplayOptionsTest, MistakesAreNamed) {
         {{"--ini", "o.ini", "--start", "yesterday", "d"}, "--start yesterday"},
         {{"--ini", "o.ini", "--set", "Threshold=1", "d"}, "SECTION/KEY"},
         {{"--ini", "o.ini", "--fast", "d"}, "--fast"},
+        {{"--ini", "o.ini", "--jobs", "0", "d"}, "--jobs 0"},
+        {{"--ini", "o.ini", "--jobs", "many", "d"}, "--jobs many"},
+        {{"--ini", "o.ini", "--jobs", "99999", "d"}, "--jobs 99999"},
+        {{"--ini", "o.ini", "d", "--jobs"}, "--jobs needs a value"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,21 +1,31 @@
 // ondrix-stats: the daily statistics of the monitor's hourly files. Without an option it
 // opens its window; --headless runs the window's scheduler without one; the --process-*
 // options process days on the command line and end.
+//
+// Built twice. ondrix-stats itself (ONDRIX_STATS_FRONT) loads no Qt library: days are
+// processed without one, and the window, the scheduler and the charts are left to
+// ondrix-stats-window, the same program with Qt, which it starts in its own place.
 #include "ConsoleProgress.h"
 #include "ConsoleView.h"
 #include "DayProcessor.h"
+#include "IniFunctions.h"
+#include "ManualRuns.h"
+#include "StatsCommandLine.h"
+#include "StatsRunSettings.h"
+#include "StopSignals.h"
+
+#ifdef ONDRIX_STATS_FRONT
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#else
 #include "DesktopEntries.h"
 #include "FormatSettings.h"
 #include "HasDisplay.h"
 #include "HeadlessScheduler.h"
-#include "IniFunctions.h"
 #include "InstanceLock.h"
 #include "LocaleFormat.h"
-#include "ManualRuns.h"
-#include "StatsCommandLine.h"
 #include "StatsPlot.h"
-#include "StatsRunSettings.h"
-#include "StopSignals.h"
 #include "uFrmStatsMain.h"
 
 #include <QApplication>
@@ -23,6 +33,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#endif
 
 #include <csignal>
 #include <cstdio>
@@ -57,6 +68,7 @@ int RunCommandLine(const TStatsCommandLine& cmd) {
     InstallStopSignals();
     TConsoleView view;
     TDayProcessor processor(view);
+    processor.SetJobs(static_cast<unsigned>(cmd.Jobs));
     const auto oneDay = [&](TDateTime day) -> int {
         const bool ok = ProcessOneDay(processor, view, day, ReadStatsRunSettings());
         if (StopRequested())
@@ -93,6 +105,42 @@ int RunCommandLine(const TStatsCommandLine& cmd) {
     }
     return ExitError;
 }
+
+#ifdef ONDRIX_STATS_FRONT
+
+// Beside this program in the build folder; in the private program folder when installed.
+std::vector<std::string> WindowProgramPlaces(const std::string& self) {
+    const std::string folder = std::filesystem::path(self).parent_path().string();
+    return {folder + "/ondrix-stats-window", folder + "/../libexec/ondrix/ondrix-stats-window"};
+}
+
+// Becomes ondrix-stats-window with the same arguments, and the settings file this program
+// chose (beside it, or in the user's folder), which the other cannot know from its place.
+int RunWithQt(int argc, char** argv, const TStatsCommandLine& cmd) {
+    std::vector<std::string> args(argv, argv + argc);
+    if (cmd.IniPath.empty()) {
+        args.push_back("--ini");
+        args.push_back(GetIniFileName());
+    }
+    std::vector<char*> pointers;
+    for (std::string& arg : args)
+        pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    std::string tried;
+    int error = ENOENT;
+    for (const std::string& place : WindowProgramPlaces(ProgramPath(argv[0]))) {
+        ::execv(place.c_str(), pointers.data());
+        if (errno != ENOENT || tried.empty()) {
+            error = errno;
+            tried = place;
+        }
+    }
+    PrintError("cannot start " + tried + ", which shows the window and draws the charts: " +
+               std::strerror(error) + ". Reinstall Ondrix; --process-* still work.");
+    return ExitError;
+}
+
+#else
 
 int RunHeadless(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -145,6 +193,8 @@ int RunWindow(int argc, char** argv) {
     return QApplication::exec();
 }
 
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -162,12 +212,19 @@ int main(int argc, char** argv) {
         SetIniFileNameOverride(cmd.IniPath);
 
     switch (cmd.Mode) {
+#ifdef ONDRIX_STATS_FRONT
+    case TStatsRunMode::Window:
+    case TStatsRunMode::Headless:
+    case TStatsRunMode::Plot:
+        return RunWithQt(argc, argv, cmd);
+#else
     case TStatsRunMode::Window:
         return RunWindow(argc, argv);
     case TStatsRunMode::Headless:
         return RunHeadless(argc, argv);
     case TStatsRunMode::Plot:
         return RunPlot(argc, argv, cmd);
+#endif
     default:
         return RunCommandLine(cmd);
     }

@@ -1,18 +1,19 @@
 #include "DayProcessor.h"
-#include "DataLine.h"
 #include "DayStats.h"
 #include "FixedFormat.h"
 #include "FormatSettings.h"
 #include "Histogram.h"
 #include "HistogramSettings.h"
+#include "HourSamples.h"
 #include "HourlyFileText.h"
+#include "HourlySampleScan.h"
 #include "NoSampleReason.h"
+#include "OrderedJobs.h"
 #include "StatsFile.h"
 #include "StatsPaths.h"
 #include "StatsRunSettings.h"
 #include "StatsView.h"
 #include "TextFile.h"
-#include <cmath>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -42,34 +43,57 @@ THourEntry LookAtHour(const std::string& path, std::string& kind) {
     return kind.empty() ? THourEntry::File : THourEntry::Special;
 }
 
-void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
-    const std::string path = HourlyFileName(work.Settings, work.Stats.Date, hour);
-    const std::string name = HourlyBaseName(work.Settings, work.Stats.Date, hour);
-    view.AddMessage("Reading: " + name);
-    view.ShowStatus("Reading hour " + std::to_string(hour) + "...");
+// One hour's file, read on a worker thread; the messages about it wait for its turn.
+struct THourRead {
+    std::string Path;
+    std::string Name;
+    THourEntry Entry = THourEntry::Missing;
+    std::string Kind;
+    std::string Error;
+    std::string NoSamples;           // why a file that was read gave no valid sample
+    THourSamples* Samples = nullptr; // a place of the few that the hours take in turn
+
+    THourRead(std::string path, std::string name) : Path(std::move(path)), Name(std::move(name)) {}
+};
+
+void ReadHour(THourRead& hour) {
+    hour.Entry = LookAtHour(hour.Path, hour.Kind);
+    if (hour.Entry != THourEntry::File)
+        return;
     try {
-        ReadHourlyText(path, text);
+        ScanHourlyFile(hour.Path, *hour.Samples);
+        // A file saved by another program (UTF-16, binary, one endless line) would
+        // otherwise only show in the day's total, with nothing to say which hour was lost.
+        if (hour.Samples->Count() == 0) {
+            std::string text;
+            ReadHourlyText(hour.Path, text);
+            DropMarkOfFirstLine(text);
+            hour.NoSamples = NoSampleReason(text);
+        }
     } catch (const EFileError& e) {
-        view.AddMessage("[Error] Reading " + name + ": " + e.what());
+        hour.Samples->Restart();
+        hour.Error = e.what();
+    }
+}
+
+// Joins an hour to the day, in the hours' order, with the messages of reading it.
+void AddHour(TStatsView& view, TDayWork& work, int hour, THourRead& read) {
+    if (read.Entry == THourEntry::Special)
+        view.AddMessage("Skipped " + read.Name + ": it is a " + read.Kind +
+                        ", not a regular file.");
+    if (read.Entry != THourEntry::File)
+        return;
+    ++work.FilesFound;
+    view.AddMessage("Reading: " + read.Name);
+    view.ShowStatus("Reading hour " + std::to_string(hour) + "...");
+    if (!read.Error.empty()) {
+        view.AddMessage("[Error] Reading " + read.Name + ": " + read.Error);
         return;
     }
-    DropMarkOfFirstLine(text);
-
-    TDataSample sample;
-    const int64_t samplesBefore = work.Stats.SampleCount;
-    ForEachLine(text, [&](std::string_view line) {
-        if (!ParseDataLine(line, sample))
-            return;
-        work.Stats.AddSample(sample.Freq, sample.Volt, sample.Delta, sample.Rocof);
-        if (std::fabs(sample.Rocof) >= work.Settings.Histogram.RocofThreshold)
-            work.RocofValues.push_back(sample.Rocof);
-        if (std::fabs(sample.Delta) >= work.Settings.Histogram.DeltaThreshold)
-            work.DeltaValues.push_back(sample.Delta);
-    });
-    // A file saved by another program (UTF-16, binary, one endless line) would otherwise
-    // only show in the day's total, with nothing to say which hour was lost.
-    if (work.Stats.SampleCount == samplesBefore)
-        view.AddMessage("No valid samples in " + name + ": " + NoSampleReason(text));
+    const bool none = read.Samples->Count() == 0;
+    read.Samples->AddTo(work.Stats, work.RocofValues, work.DeltaValues);
+    if (none)
+        view.AddMessage("No valid samples in " + read.Name + ": " + read.NoSamples);
 }
 
 void Report(TStatsView& view, const TDayWork& work) {
@@ -123,18 +147,23 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
     work.Settings = settings;
     work.Stats = NewDayStats(date);
     {
-        std::string text; // the file being read, reused hour by hour
-        for (int hour = 0; hour < 24; ++hour) {
-            std::string kind;
-            const THourEntry entry = LookAtHour(HourlyFileName(settings, date, hour), kind);
-            if (entry == THourEntry::Special)
-                FView.AddMessage("Skipped " + HourlyBaseName(settings, date, hour) + ": it is a " +
-                                 kind + ", not a regular file.");
-            if (entry != THourEntry::File)
-                continue;
-            ++work.FilesFound;
-            ReadHour(FView, work, hour, text);
-        }
+        // Names are made here, so the workers share nothing but their own hour.
+        std::vector<THourRead> hours;
+        hours.reserve(24);
+        for (int hour = 0; hour < 24; ++hour)
+            hours.emplace_back(HourlyFileName(settings, date, hour),
+                               HourlyBaseName(settings, date, hour));
+        // Hour after hour in the same few places, so their memory is taken only once.
+        std::vector<THourSamples> places(OrderedJobSlots(FJobs),
+                                         THourSamples(work.Settings.Histogram.RocofThreshold,
+                                                      work.Settings.Histogram.DeltaThreshold));
+        RunOrderedJobs(
+            hours.size(), FJobs,
+            [&](std::size_t hour) {
+                hours[hour].Samples = &places[hour % places.size()];
+                ReadHour(hours[hour]);
+            },
+            [&](std::size_t hour) { AddHour(FView, work, static_cast<int>(hour), hours[hour]); });
     }
 
     if (work.FilesFound == 0) {

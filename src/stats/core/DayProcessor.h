@@ -2,6 +2,8 @@
 // A calendar day's processing: reads the day's 24 hourly files, reports the day's
 // statistics and appends them to the yearly stats and histogram files.
 #include "DateTime.h"
+#include "OrderedJobs.h"
+
 #include <atomic>
 
 class TStatsView;
@@ -26,6 +28,9 @@ public:
     bool ProcessDay(TDateTime date);
     bool ProcessDay(TDateTime date, const TStatsRunSettings& settings);
     bool IsBusy() const { return FBusy; }
+    // How many threads read a day's hourly files (0: one for each core). The results are
+    // the same for any number.
+    void SetJobs(unsigned jobs) { FJobs = jobs > 0 ? jobs : DefaultJobCount(); }
     // True when at least one of the day's hourly files is there for ProcessDay to read.
     bool HasHourlyFiles(TDateTime date) const;
 
@@ -34,4 +39,5 @@ private:
 
     TStatsView& FView;
     std::atomic<bool> FBusy{false};
+    unsigned FJobs = DefaultJobCount();
 };

@@ -26,18 +26,27 @@ struct TDayStats {
 
     void AddSample(double freq, double volt, double delta, double rocof) {
         ++SampleCount;
+        AddFreqSums(freq);
+        if (volt > 0)
+            AddVoltSum(volt);
+        AddExtremes(freq, volt, delta, rocof);
+    }
+    // The sums depend on the order their samples come in; the extremes do not.
+    void AddFreqSums(double freq) {
+        FreqSum += freq;
+        FreqSumSq += freq * freq;
+    }
+    void AddVoltSum(double volt) { VoltSum += volt; }
+    void AddExtremes(double freq, double volt, double delta, double rocof) {
         if (FreqMin > freq)
             FreqMin = freq;
         if (freq > FreqMax)
             FreqMax = freq;
-        FreqSum += freq;
-        FreqSumSq += freq * freq;
         if (volt > 0) {
             if (VoltMin > volt)
                 VoltMin = volt;
             if (volt > VoltMax)
                 VoltMax = volt;
-            VoltSum += volt;
         }
         if (rocof > MaxPosROCOF)
             MaxPosROCOF = rocof;
@@ -48,6 +57,8 @@ struct TDayStats {
         if (MaxNegDelta > delta)
             MaxNegDelta = delta;
     }
+    // part's extremes taken in, as if its samples had been added here.
+    void MergeExtremes(const TDayStats& part);
 
     // Callers ask only when SampleCount > 0.
     double FreqMean() const;

@@ -102,6 +102,11 @@ TCommandLineResult<TStatsCommandLine> ParseStatsCommandLine(const std::vector<st
                 error = "--ini needs the path of a settings file.";
             else
                 cmd.IniPath = args[++i];
+        } else if (a == "--jobs") {
+            std::string jobs;
+            if (TakeText(args, i, a, "a number of threads", jobs, error) &&
+                !ParseCount(jobs, 1024, cmd.Jobs))
+                error = "--jobs: \"" + jobs + "\" is not a number of threads from 1 to 1024.";
         } else if (a == "--headless") {
             takeMode(TStatsRunMode::Headless, a);
         } else if (a == "--process-day") {
@@ -161,9 +166,9 @@ TCommandLineResult<TStatsCommandLine> ParseStatsCommandLine(const std::vector<st
 
 std::string StatsUsage() {
     return "Usage: ondrix-stats [--ini PATH] [--headless]\n"
-           "  or:  ondrix-stats [--ini PATH] --process-day YYYY-MM-DD\n"
-           "  or:  ondrix-stats [--ini PATH] --process-yesterday\n"
-           "  or:  ondrix-stats [--ini PATH] --process-range START END\n"
+           "  or:  ondrix-stats [--ini PATH] [--jobs N] --process-day YYYY-MM-DD\n"
+           "  or:  ondrix-stats [--ini PATH] [--jobs N] --process-yesterday\n"
+           "  or:  ondrix-stats [--ini PATH] [--jobs N] --process-range START END\n"
            "  or:  ondrix-stats [--ini PATH] --plot YEAR [--day D] [--range data|year]\n"
            "                    --out FILE [--size WxH]\n"
            "\n"
@@ -178,6 +183,8 @@ std::string StatsUsage() {
            "  --process-yesterday        process yesterday by the UTC clock\n"
            "  --process-range START END  process every day from START to END, both included;\n"
            "                             its progress goes to standard error\n"
+           "  --jobs N                   read a day's hourly files on N threads (default: one\n"
+           "                             for each core); the results are the same for any N\n"
            "  --plot YEAR                draw the year's daily statistics as charts, or with\n"
            "    --day YYYY-MM-DD         that day's ROCOF and Delta histograms, into the\n"
            "    --out FILE.png|FILE.svg  image file --out (PNG or SVG by its ending);\n"

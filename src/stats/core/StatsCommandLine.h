@@ -1,6 +1,7 @@
 #pragma once
 // The statistics program's command line:
-//   ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD | --process-yesterday |
+//   ondrix-stats [--ini PATH] [--jobs N] [--headless | --process-day YYYY-MM-DD |
+//   --process-yesterday |
 //                              --process-range START END |
 //                              --plot YEAR [--day YYYY-MM-DD] [--range data|year] --out FILE
 //                              [--size WxH]] [--help]
@@ -15,6 +16,7 @@ struct TStatsCommandLine {
     bool Help = false;
     std::string IniPath; // empty: the file beside the program
     TStatsRunMode Mode = TStatsRunMode::Window;
+    int Jobs = 0;        // threads that read a day's files; 0: one for each core
     TDateTime First = 0; // Day: the day; Range: its first day
     TDateTime Last = 0;  // Range: its last day (not before First)
     // Plot: the year's charts, or the histograms of one day of it, as a PNG or SVG file.

@@ -83,10 +83,24 @@ TEST(StatsCommandLine, RefusesWhatMakesNoSense) {
         {"--plot", "2026", "--out", "a.png", "--process-yesterday"},
         {"--out", "a.png"},
         {"--process-yesterday", "--day", "2026-04-20"},
+        {"--process-yesterday", "--jobs"},
+        {"--process-yesterday", "--jobs", "0"},
+        {"--process-yesterday", "--jobs", "-2"},
+        {"--process-yesterday", "--jobs", "two"},
+        {"--process-yesterday", "--jobs", "1025"},
     };
     for (const auto& args : cases) {
         EXPECT_NE(ParseStatsCommandLine(args).Error, "") << args.front() << " " << args.size();
     }
+}
+
+TEST(StatsCommandLine, JobsCountThreadsAndDefaultToTheCores) {
+    EXPECT_EQ(ParseStatsCommandLine({"--process-yesterday"}).Options.Jobs, 0);
+    const auto parsed = ParseStatsCommandLine({"--jobs", "3", "--process-day", "2026-04-20"});
+    ASSERT_EQ(parsed.Error, "");
+    EXPECT_EQ(parsed.Options.Jobs, 3);
+    EXPECT_EQ(parsed.Options.Mode, TStatsRunMode::Day);
+    EXPECT_EQ(ParseStatsCommandLine({"--process-yesterday", "--jobs", "1024"}).Options.Jobs, 1024);
 }
 
 TEST(StatsCommandLine, IsoDatesAreCalendarDays) {

@@ -1,0 +1,31 @@
+#pragma once
+// One hourly file's share of a day's statistics, gathered on its own so that the day's
+// files can be read side by side and then joined in their order.
+#include "DayStats.h"
+#include "HourlySampleSink.h"
+#include <vector>
+
+class THourSamples : public THourlySampleSink {
+public:
+    THourSamples(double rocofThreshold, double deltaThreshold)
+        : FRocofThreshold(rocofThreshold), FDeltaThreshold(deltaThreshold) {}
+
+    void Take(const TDataSample* samples, std::size_t count) override;
+    // Also how the next file starts.
+    void Restart() override;
+
+    int64_t Count() const { return FPart.SampleCount; }
+    // Adds the file's samples to day as AddSample one by one would, in the file's order,
+    // and appends its values at or above their threshold to rocof and delta. Empties
+    // this for the next file, keeping the memory: an hour's worth, allocated once.
+    void AddTo(TDayStats& day, std::vector<double>& rocof, std::vector<double>& delta);
+
+private:
+    double FRocofThreshold;
+    double FDeltaThreshold;
+    TDayStats FPart;             // the count and the extremes; the sums wait for AddTo
+    std::vector<double> FFreqs;  // every sample's, for the day's sums in order
+    std::vector<double> FVolts;  // the positive ones
+    std::vector<double> FRocofs; // at or above the threshold
+    std::vector<double> FDeltas;
+};
