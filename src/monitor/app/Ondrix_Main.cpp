@@ -17,6 +17,7 @@
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
 #include "TriggerBank.h"
+#include "WebPublishing.h"
 #include "WindowFrame.h"
 
 #include <QApplication>
@@ -91,8 +92,10 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FWaiter = std::make_unique<TQtWaiter>();
     FPort = std::make_unique<TQtSerialPort>();
     FPublishing = std::make_unique<TMqttPublishing>(*this, false);
-    FAssembly = std::make_unique<TMonitorAssembly>(
-        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get()});
+    FWebView = std::make_unique<TWebPublishing>(*this, false);
+    FAssembly = std::make_unique<TMonitorAssembly>(TMonitorAssemblyPorts{
+        *this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get(), FWebView.get()});
+    FWebView->SetMonitor(FAssembly.get(), FPublishing.get());
     FDebug = std::make_unique<TfrmDebug>(this);
 
     new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
@@ -103,6 +106,7 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
 TfrmMain::~TfrmMain() {
     // The link and the triggers report to this window: they go before its widgets do.
     FAssembly.reset();
+    FWebView.reset();
     FPublishing.reset();
 }
 
