@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "ComNames.h"
 #include "FeedMessages.h"
+#include "JsonText.h"
 #include "MonitorAssembly.h"
 #include "MqttPublisher.h"
 #include "MqttPublishing.h"
@@ -108,10 +109,10 @@ TWebStatus TWebPublishing::Status() const {
         s.VoltsAlarm = triggers.ReadoutAlarm(TReadout::Volts);
         s.UseUTC = m.FUseUTC;
         s.BaseFreq = m.FBaseFreq;
-        s.OverFreq = m.FOverThreshold;
-        s.UnderFreq = m.FUnderThreshold;
-        s.OverVolt = m.FVoltOverThreshold;
-        s.UnderVolt = m.FVoltUnderThreshold;
+        s.OverFreq = DecimalOf(m.FOverThreshold);
+        s.UnderFreq = DecimalOf(m.FUnderThreshold);
+        s.OverVolt = DecimalOf(m.FVoltOverThreshold);
+        s.UnderVolt = DecimalOf(m.FVoltUnderThreshold);
         s.ShowVoltage = m.FShowVoltage;
         s.DisplayWindowSeconds = m.FDisplayWindowSeconds;
     }

@@ -96,7 +96,8 @@ TWebServer::TWebServer(const TWebSettings& settings, std::string token, TStatusS
     FServer = std::make_unique<TPreviewHttpServer>(
         [this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
             Handle(request, std::move(responder));
-        });
+        },
+        [this](const QHttpServerRequest& request) { return UpgradeRefusal(request).empty(); });
     QObject::connect(FServer.get(), &QAbstractHttpServer::newWebSocketConnection, this,
                      [this] { AcceptWebSockets(); });
     FTick.setInterval(BatchMs);
@@ -155,6 +156,20 @@ bool TWebServer::Authorised(const QHttpServerRequest& request) const {
         return true;
     return TokenMatches(BearerToken(request.value("Authorization").toStdString()), FToken) ||
            TokenMatches(CookieToken(request.value("Cookie").toStdString()), FToken);
+}
+
+std::string TWebServer::UpgradeRefusal(const QHttpServerRequest& request) const {
+    const QUrl url = request.url();
+    if (url.path() != QLatin1String("/ws") || !url.query().isEmpty())
+        return "not found";
+    if (!Authorised(request))
+        return "token needed";
+    if (!OriginMatchesHost(request.value("Origin").toStdString(),
+                           request.value("Host").toStdString()))
+        return "origin does not match host";
+    if (Clients() >= FSettings.MaxClients)
+        return "too many clients (\"Max Clients\" " + std::to_string(FSettings.MaxClients) + ")";
+    return {};
 }
 
 void TWebServer::Handle(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
@@ -258,10 +273,18 @@ void TWebServer::Answer(const TWebRequest& request, const QHttpServerRequest& ht
               {{"Content-Disposition", "attachment; filename=\"" + name + "\""}});
         return;
     }
-    case TWebRoute::WebSocket:
-        // A plain GET of /ws: the upgrade itself never reaches here.
-        ReplyJson(responder, ErrorJson("WebSocket upgrade expected"), TStatusCode::BadRequest);
+    case TWebRoute::WebSocket: {
+        // An upgrade that was allowed never reaches here.
+        if (!TPreviewHttpServer::IsWebSocketUpgrade(http)) {
+            ReplyJson(responder, ErrorJson("WebSocket upgrade expected"), TStatusCode::BadRequest);
+            return;
+        }
+        const std::string refusal = UpgradeRefusal(http);
+        ReplyJson(responder, ErrorJson(refusal),
+                  refusal.rfind("too many", 0) == 0 ? TStatusCode::ServiceUnavailable
+                                                    : TStatusCode::Forbidden);
         return;
+    }
     }
 }
 
@@ -298,22 +321,8 @@ void TWebServer::AcceptWebSockets() {
         std::unique_ptr<QWebSocket> socket = FServer->nextPendingWebSocketConnection();
         if (!socket)
             continue;
-        const QNetworkRequest& upgrade = socket->request();
-        const std::string origin = socket->origin().toStdString();
-        const std::string host = upgrade.rawHeader("Host").toStdString();
-        const bool tokenOk =
-            FToken.empty() ||
-            TokenMatches(BearerToken(upgrade.rawHeader("Authorization").toStdString()), FToken) ||
-            TokenMatches(CookieToken(upgrade.rawHeader("Cookie").toStdString()), FToken);
-        const bool pathOk = upgrade.url().path() == QLatin1String("/ws");
-        if (!pathOk || !tokenOk || !OriginMatchesHost(origin, host)) {
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
-                          pathOk ? (tokenOk ? QStringLiteral("origin does not match host")
-                                            : QStringLiteral("token needed"))
-                                 : QStringLiteral("no such WebSocket"));
-            socket.release()->deleteLater();
-            continue;
-        }
+        // Checked before the upgrade; a second client that upgraded in the same turn of
+        // the event loop may still find the server full.
         if (Clients() >= FSettings.MaxClients) {
             socket->close(QWebSocketProtocol::CloseCodePolicyViolated,
                           QStringLiteral("too many clients"));

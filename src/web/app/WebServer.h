@@ -56,6 +56,8 @@ private:
 
     void Handle(const QHttpServerRequest& request, QHttpServerResponder&& responder);
     bool Authorised(const QHttpServerRequest& request) const;
+    // Empty when a WebSocket upgrade may go ahead; otherwise why not.
+    std::string UpgradeRefusal(const QHttpServerRequest& request) const;
     void Answer(const TWebRequest& request, const QHttpServerRequest& http,
                 QHttpServerResponder&& responder);
     void AnswerDay(const TWebRequest& request, QHttpServerResponder&& responder);

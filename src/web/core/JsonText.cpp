@@ -20,3 +20,11 @@ void AppendJsonKey(std::string& json, const char* key, bool first) {
     json += key;
     json += "\": ";
 }
+
+double DecimalOf(float value) {
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, value);
+    double decimal = value;
+    std::from_chars(text, written.ptr, decimal);
+    return decimal;
+}

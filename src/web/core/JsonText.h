@@ -6,3 +6,6 @@
 void AppendJsonNumber(std::string& json, double value);
 // ", \"key\": " (or without the comma for the first member).
 void AppendJsonKey(std::string& json, const char* key, bool first = false);
+// A setting held at single precision as the decimal it was written as (60.05f gives
+// 60.05, not 60.04999923706055).
+double DecimalOf(float value);

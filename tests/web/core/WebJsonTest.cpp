@@ -1,5 +1,7 @@
 #include "WebJson.h"
 
+#include "JsonText.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,12 @@ TEST(WebJson, StatusHoldsCountersThresholdsAndAddedObjects) {
                                  "\"last\": null", "\"clock\": {\"synced\": true}}"})
         EXPECT_NE(json.find(expected), std::string::npos) << expected << " in " << json;
     EXPECT_NE(json.find("\"uptime_s\": 90"), std::string::npos) << json;
+}
+
+TEST(WebJson, SinglePrecisionSettingsKeepTheirWrittenDigits) {
+    EXPECT_EQ(DecimalOf(60.05f), 60.05);
+    EXPECT_EQ(DecimalOf(59.94f), 59.94);
+    EXPECT_EQ(DecimalOf(105.0f), 105.0);
 }
 
 TEST(WebJson, HealthAndErrors) {

@@ -93,5 +93,11 @@ const Ondrix = (() => {
     return [status.device, status.location].filter(Boolean).join(' — ') || 'Ondrix';
   }
 
-  return { getJson, eventSpan, eventRow, extrasPlugin, thresholdBands, siteTitle };
+  // Events oldest first by their start (the record files list triggers and voltage
+  // changes apart).
+  function sortEvents(events, useUtc) {
+    return events.slice().sort((a, b) => eventSpan(a, useUtc)[0] - eventSpan(b, useUtc)[0]);
+  }
+
+  return { getJson, eventSpan, eventRow, extrasPlugin, thresholdBands, siteTitle, sortEvents };
 })();

@@ -112,7 +112,7 @@
     spans = [];
     try {
       const events = await Ondrix.getJson('/api/events?from=' + date + '&to=' + date);
-      for (const e of events.slice().reverse()) {
+      for (const e of Ondrix.sortEvents(events, !status || status.use_utc).reverse()) {
         tbody.appendChild(Ondrix.eventRow(e));
         spans.push(Ondrix.eventSpan(e, !status || status.use_utc));
       }

@@ -89,6 +89,7 @@
     const tbody = $('events').tBodies[0];
     tbody.insertBefore(Ondrix.eventRow(event), tbody.firstChild);
     spans.push(Ondrix.eventSpan(event, !status || status.use_utc));
+    document.body.dataset.spans = String(spans.length);
     dirty = true;
   }
 
@@ -139,7 +140,7 @@
       status = await Ondrix.getJson('/api/status');
       showStatus();
       const today = await Ondrix.getJson('/api/events');
-      for (const e of today) addEvent(e);
+      for (const e of Ondrix.sortEvents(today, status.use_utc)) addEvent(e);
     } catch (e) {
       $('link').textContent = e.message;
     }
