@@ -314,6 +314,7 @@ void TWebServer::AnswerLogin(const QHttpServerRequest& http, QHttpServerResponde
               {{"Set-Cookie", QByteArray::fromStdString(TokenCookie(FToken))},
                {"Location", "/"},
                {"Content-Length", "0"}});
+    responder.writeBody(QByteArray()); // ends the head: 6.4 writes its blank line here
 }
 
 void TWebServer::AcceptWebSockets() {
@@ -354,6 +355,13 @@ void TWebServer::SendToAll(const QString& message) {
 }
 
 void TWebServer::Tick() {
+    // What was sent on the last tick has had a turn of the event loop to leave: what
+    // still waits is the client's backlog. Checked before this tick's batch adds to it.
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    for (std::size_t i = FClients.size(); i-- > 0;) {
+        if (FClients[i].Backlog.TooFarBehind(FClients[i].Socket->bytesToWrite(), now))
+            DropClient(i, "more than 5 s behind");
+    }
     if (!FBatch.empty()) {
         SendToAll(
             QString::fromStdString("{\"type\": \"readings\", \"readings\": [" + FBatch + "]}"));
@@ -374,11 +382,6 @@ void TWebServer::Tick() {
         status.WebClients = Clients();
         SendToAll(QString::fromStdString(
             "{\"type\": \"status\", \"status\": " + StatusJson(status) + "}"));
-    }
-    const int64_t now = QDateTime::currentMSecsSinceEpoch();
-    for (std::size_t i = FClients.size(); i-- > 0;) {
-        if (FClients[i].Backlog.TooFarBehind(FClients[i].Socket->bytesToWrite(), now))
-            DropClient(i, "more than 5 s behind");
     }
 }
 

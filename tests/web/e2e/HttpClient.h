@@ -67,6 +67,9 @@ inline THttpReply ReadReply(int fd, int timeoutMs) {
             const std::size_t cl = reply.Head.find("Content-Length: ");
             if (cl != std::string::npos)
                 length = std::stoul(reply.Head.substr(cl + 16));
+            // A WebSocket's answer has no body: what follows are its frames.
+            if (reply.Head.rfind("HTTP/1.1 101", 0) == 0)
+                break;
             if (length != std::string::npos && data.size() >= headEnd + 4 + length) {
                 reply.Body = data.substr(headEnd + 4, length);
                 break;

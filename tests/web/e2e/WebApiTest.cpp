@@ -60,8 +60,10 @@ TEST_F(WebApiTest, MetricsPassPromtoolAndCountTheReadings) {
 
 TEST_F(WebApiTest, BadRequestsGetA4xxOrAreClosedAndEveryReadingIsStillRecorded) {
     constexpr int Packets = 900; // 15 s at 60/s
-    auto sim = StartSim({"--rate", "60", "--voltage", "--packets", std::to_string(Packets)});
+    auto sim = StartSim(
+        {"--rate", "60", "--voltage", "--packets", std::to_string(Packets), "--start-paused"});
     auto monitor = StartServing("Max Clients=2\r\n");
+    sim->Signal(SIGUSR2); // the monitor listens: from now on no packet may go missing
     const std::string host = "Host: 127.0.0.1:" + std::to_string(FPort) + "\r\n";
 
     // A client that opens a live view and never reads a byte of it.
@@ -91,12 +93,14 @@ TEST_F(WebApiTest, BadRequestsGetA4xxOrAreClosedAndEveryReadingIsStillRecorded) 
     for (const TCase& c : cases) {
         const THttpReply reply = HttpRaw(FPort, c.Request);
         const std::string shown = c.Request.substr(0, std::min<std::size_t>(c.Request.size(), 70));
-        if (reply.Status == 0)
+        if (reply.Status == 0) {
             EXPECT_TRUE(c.Status >= 414) << "closed without an answer: " << shown;
-        else
+        } else {
             EXPECT_EQ(reply.Status, c.Status) << shown << "\n" << reply.Body;
-        if (reply.Status >= 400 && reply.Status < 500)
+        }
+        if (reply.Status >= 400 && reply.Status < 500) {
             EXPECT_NE(reply.Body.find("\"error\""), std::string::npos) << shown;
+        }
     }
 
     // A WebSocket from another site's page, and one beyond "Max Clients" (the silent one
