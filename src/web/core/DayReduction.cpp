@@ -6,9 +6,11 @@
 #include "PublishPayload.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -80,54 +82,126 @@ bool LineSeconds(std::string_view line, double& seconds) {
     return true;
 }
 
+namespace {
+
+// One hourly file's share of the reduction.
+struct THourPart {
+    bool Exists = false;
+    std::string Problem;
+    int64_t Readings = 0;
+    std::vector<TColumnSums> Sums;
+    std::vector<TDayPoint> Points;
+    bool PointsComplete = true; // Points hold every reading of the range in this file
+};
+
+void Merge(TColumnSums& into, const TColumnSums& part) {
+    if (part.Count == 0)
+        return;
+    if (into.Count == 0) {
+        into = part;
+        return;
+    }
+    into.Count += part.Count;
+    into.FreqMin = std::min(into.FreqMin, part.FreqMin);
+    into.FreqMax = std::max(into.FreqMax, part.FreqMax);
+    if (part.HasVolt) {
+        into.VoltMin = into.HasVolt ? std::min(into.VoltMin, part.VoltMin) : part.VoltMin;
+        into.VoltMax = into.HasVolt ? std::max(into.VoltMax, part.VoltMax) : part.VoltMax;
+        into.HasVolt = true;
+    }
+}
+
+THourPart ReduceHour(const std::string& file, double fromSeconds, double toSeconds, int32_t columns,
+                     std::size_t rawLimit) {
+    THourPart part;
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return part;
+    part.Exists = true;
+    std::string text;
+    try {
+        ReadHourlyText(file, text);
+    } catch (const std::exception& e) {
+        part.Problem = e.what();
+        return part;
+    }
+    DropMarkOfFirstLine(text);
+    part.Sums.resize(static_cast<std::size_t>(columns));
+    const double span = toSeconds - fromSeconds;
+    ForEachLine(text, [&](std::string_view line) {
+        double t = 0;
+        TDataSample sample;
+        if (!LineSeconds(line, t) || t < fromSeconds || t >= toSeconds ||
+            !ParseDataLine(line, sample))
+            return;
+        ++part.Readings;
+        const auto column = std::min<std::size_t>(
+            static_cast<std::size_t>((t - fromSeconds) / span * columns), part.Sums.size() - 1);
+        Add(part.Sums[column], sample);
+        if (part.PointsComplete) {
+            if (part.Points.size() < rawLimit)
+                part.Points.push_back({t, sample.Freq, sample.Volt});
+            else
+                part.PointsComplete = false;
+        }
+    });
+    return part;
+}
+
+} // namespace
+
 TDayReduction ReduceDay(const std::vector<std::string>& hourlyFiles, double fromSeconds,
                         double toSeconds, int32_t columns) {
     TDayReduction day;
     day.FromSeconds = fromSeconds;
     day.ToSeconds = toSeconds;
     day.Columns = std::max(columns, 1);
-    const double span = toSeconds - fromSeconds;
-    std::vector<TColumnSums> sums(static_cast<std::size_t>(day.Columns));
     // The raw readings are kept while they are few enough to send as they are.
     const std::size_t rawLimit = 2 * static_cast<std::size_t>(day.Columns);
+    // Only the hours the range touches are read; they are read side by side, one worker
+    // per core, since a 60/s day is a quarter of a gigabyte of text.
+    std::vector<std::size_t> hours;
+    for (std::size_t hour = 0; hour < hourlyFiles.size() && hour < 24; ++hour)
+        if ((hour + 1) * 3600.0 > fromSeconds && hour * 3600.0 < toSeconds)
+            hours.push_back(hour);
+    std::vector<THourPart> parts(hours.size());
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < hours.size();)
+            parts[i] =
+                ReduceHour(hourlyFiles[hours[i]], fromSeconds, toSeconds, day.Columns, rawLimit);
+    };
+    const std::size_t workers =
+        std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), hours.size());
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads)
+        t.join();
+
+    std::vector<TColumnSums> sums(static_cast<std::size_t>(day.Columns));
     bool keepRaw = true;
-    std::string text;
-    for (std::size_t hour = 0; hour < hourlyFiles.size() && hour < 24; ++hour) {
-        // Only the hours the range touches are read.
-        if ((hour + 1) * 3600.0 <= fromSeconds || hour * 3600.0 >= toSeconds)
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        THourPart& part = parts[i];
+        if (!part.Exists)
             continue;
-        std::error_code ec;
-        if (!std::filesystem::exists(hourlyFiles[hour], ec))
-            continue;
-        day.Hours.push_back(static_cast<int32_t>(hour));
-        try {
-            ReadHourlyText(hourlyFiles[hour], text);
-        } catch (const std::exception& e) {
-            day.Problems.push_back(e.what());
+        day.Hours.push_back(static_cast<int32_t>(hours[i]));
+        if (!part.Problem.empty()) {
+            day.Problems.push_back(part.Problem);
             continue;
         }
-        DropMarkOfFirstLine(text);
-        ForEachLine(text, [&](std::string_view line) {
-            double t = 0;
-            TDataSample sample;
-            if (!LineSeconds(line, t) || t < fromSeconds || t >= toSeconds ||
-                !ParseDataLine(line, sample))
-                return;
-            ++day.Readings;
-            const auto column = std::min<std::size_t>(
-                static_cast<std::size_t>((t - fromSeconds) / span * day.Columns), sums.size() - 1);
-            Add(sums[column], sample);
-            if (keepRaw) {
-                if (day.Points.size() < rawLimit)
-                    day.Points.push_back({t, sample.Freq, sample.Volt});
-                else
-                    keepRaw = false;
-            }
-        });
+        day.Readings += part.Readings;
+        for (std::size_t c = 0; c < part.Sums.size(); ++c)
+            Merge(sums[c], part.Sums[c]);
+        keepRaw =
+            keepRaw && part.PointsComplete && day.Points.size() + part.Points.size() <= rawLimit;
+        if (keepRaw)
+            day.Points.insert(day.Points.end(), part.Points.begin(), part.Points.end());
     }
     day.Raw = keepRaw;
     if (day.Raw) {
-        // Files are read hour by hour; within one, lines keep their order.
+        // Hours come in order; within one, lines keep theirs unless the file says otherwise.
         std::stable_sort(
             day.Points.begin(), day.Points.end(),
             [](const TDayPoint& a, const TDayPoint& b) { return a.Seconds < b.Seconds; });

@@ -8,10 +8,15 @@ if (!await canRun()) process.exit(Skip);
 const site = new Site(programs());
 let browser;
 
-// 60 readings a second, frequency and voltage from a fixed pseudo-random walk.
+// 60 readings a second, frequency and voltage from a fixed pseudo-random sequence. Lines
+// are put together from precomputed pieces: 5.2 million of them must not take minutes.
 function generateDay(dataDir, suffix, yymmdd) {
   let seed = 12345;
   const rand = () => (seed = (seed * 1103515245 + 12345) % 2147483648) / 2147483648;
+  const fText = Array.from({ length: 100 }, (_, i) => ((59950 + i) / 1000).toFixed(3));
+  const vText = Array.from({ length: 40 }, (_, i) => ((1180 + i) / 10).toFixed(1));
+  const msText = Array.from({ length: 60 }, (_, k) => '.' + String(Math.round(k * 1000 / 60)).padStart(3, '0') + ',');
+  const two = n => String(n).padStart(2, '0');
   const times = new Float64Array(86400 * 60);
   const freqs = new Float64Array(times.length);
   const volts = new Float64Array(times.length);
@@ -19,17 +24,15 @@ function generateDay(dataDir, suffix, yymmdd) {
   for (let h = 0; h < 24; h++) {
     const parts = [];
     for (let s = 0; s < 3600; s++) {
+      const hms = two(h) + ':' + two(Math.floor(s / 60)) + ':' + two(s % 60);
       for (let k = 0; k < 60; k++) {
-        const ms = Math.round(k * 1000 / 60);
-        const f = (59950 + Math.floor(rand() * 100)) / 1000;
-        const v = (1180 + Math.floor(rand() * 40)) / 10;
-        const hh = String(h).padStart(2, '0'), mm = String(Math.floor(s / 60)).padStart(2, '0');
-        const ss = String(s % 60).padStart(2, '0'), zzz = String(ms).padStart(3, '0');
-        parts.push(`${hh}:${mm}:${ss}.${zzz},${f.toFixed(3)},${v.toFixed(1)},0.001,0.0001\r\n`);
-        times[i] = h * 3600 + s + ms / 1000; freqs[i] = f; volts[i] = v; i++;
+        const fi = Math.floor(rand() * 100), vi = Math.floor(rand() * 40);
+        parts.push(hms + msText[k] + fText[fi] + ',' + vText[vi] + ',0.001,0.0001\r\n');
+        times[i] = h * 3600 + s + Math.round(k * 1000 / 60) / 1000;
+        freqs[i] = Number(fText[fi]); volts[i] = Number(vText[vi]); i++;
       }
     }
-    fs.writeFileSync(`${dataDir}${yymmdd},${String(h).padStart(2, '0')}00,${suffix}.csv`, parts.join(''));
+    fs.writeFileSync(`${dataDir}${yymmdd},${two(h)}00,${suffix}.csv`, parts.join(''));
   }
   return { times, freqs, volts };
 }

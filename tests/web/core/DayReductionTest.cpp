@@ -95,3 +95,30 @@ TEST(LineSeconds, ReadsTheTimeOfDayAndRefusesOthers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DayReduction, HoursReadSideBySideMergeIntoOneAnswer) {
+    TTempDir dir;
+    const auto files =
+        DayFiles(dir, {{1, Line(1, 59, 59, 0, 60.001, 120.0)},
+                       {2, Line(2, 0, 0, 0, 60.002, 121.0) + Line(2, 0, 1, 0, 60.003, 0.0)}});
+    // Few enough to come raw: all three, in time order, across the two files.
+    TDayReduction day = ReduceDay(files, 0, 86400, 2);
+    ASSERT_TRUE(day.Raw);
+    ASSERT_EQ(day.Points.size(), 3u);
+    EXPECT_DOUBLE_EQ(day.Points[0].Freq, 60.001);
+    EXPECT_DOUBLE_EQ(day.Points[2].Freq, 60.003);
+    EXPECT_EQ(day.Hours, (std::vector<int32_t>{1, 2}));
+    // One column: more readings than two per column, so min/max over both files.
+    day = ReduceDay(files, 0, 86400, 1);
+    ASSERT_FALSE(day.Raw);
+    ASSERT_EQ(day.Filled.size(), 1u);
+    EXPECT_EQ(day.Filled[0].Count, 3);
+    EXPECT_DOUBLE_EQ(day.Filled[0].FreqMin, 60.001);
+    EXPECT_DOUBLE_EQ(day.Filled[0].FreqMax, 60.003);
+    EXPECT_DOUBLE_EQ(day.Filled[0].VoltMin, 120.0); // the reading without voltage is left out
+    EXPECT_DOUBLE_EQ(day.Filled[0].VoltMax, 121.0);
+}
+
+} // namespace
