@@ -103,6 +103,10 @@ for _ in 1 2 3 4 5; do curl -s -o /dev/null -w "  %{time_total}\n" "$url"; done
 
 printf '[Files]\ncsv directory=%s/data/\n[Stats]\nstats directory=%s/stats/\n' "$work" "$work" \
     >"$work/stats.ini"
+if [ ! -x "$bin/ondrix-stats" ]; then
+    echo "ondrix-stats: not built in $build (cmake --build $build --target ondrix-stats)"
+    exit 0
+fi
 start=$(date +%s.%N)
 "$bin/ondrix-stats" --ini "$work/stats.ini" --process-day 2025-03-09 >/dev/null
 end=$(date +%s.%N)

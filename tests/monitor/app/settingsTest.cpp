@@ -77,9 +77,14 @@ TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()); // a fixed border
     EXPECT_EQ(dlg.PageControl1->currentWidget(), dlg.TabGeneral);
     EXPECT_TRUE(dlg.btnOk->isDefault());
-    const QStringList pages = {
-        "General",  "Delta Trigger", "Over/Under Freq", "VT ROC Trigger", "Voltage Triggers",
-        "COMNAMES", "MQTT"};
+    const QStringList pages = {"General",
+                               "Delta Trigger",
+                               "Over/Under Freq",
+                               "VT ROC Trigger",
+                               "Voltage Triggers",
+                               "COMNAMES",
+                               "MQTT",
+                               "Web"};
     ASSERT_EQ(dlg.PageControl1->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(dlg.PageControl1->tabText(i), pages[i]);
