@@ -93,7 +93,38 @@
     dirty = true;
   }
 
+  // The last minutes from the hourly files, so the chart is not empty until the window
+  // fills: raw readings, or each column's minimum and maximum as two points.
+  async function prefill() {
+    const now = new Date();
+    const utc = status.use_utc;
+    const y = utc ? now.getUTCFullYear() : now.getFullYear();
+    const m = (utc ? now.getUTCMonth() : now.getMonth()) + 1;
+    const d = utc ? now.getUTCDate() : now.getDate();
+    const midnight = (utc ? Date.UTC(y, m - 1, d) : new Date(y, m - 1, d).getTime()) / 1000;
+    const to = Math.min(86400, now.getTime() / 1000 - midnight + 1);
+    const from = Math.max(0, to - MaxSeconds);
+    if (to <= from) return;
+    const date = y + '-' + String(m).padStart(2, '0') + '-' + String(d).padStart(2, '0');
+    const day = await Ondrix.getJson('/api/day?date=' + date + '&from=' + from.toFixed(3) + '&to=' + to.toFixed(3) + '&columns=2000');
+    if (xs.length) return; // live readings came first: keep them alone
+    if (day.raw) {
+      day.t.forEach((t, i) => { xs.push(midnight + t); fs.push(day.f[i]); vs.push(day.v[i]); });
+    } else {
+      const width = (day.to - day.from) / day.columns;
+      day.index.forEach((c, i) => {
+        const x = midnight + day.from + (c + 0.5) * width;
+        xs.push(x, x + width / 2);
+        fs.push(day.fmin[i], day.fmax[i]);
+        vs.push(day.vmin[i], day.vmax[i]);
+      });
+    }
+    dirty = true;
+  }
+
   function addReadings(list) {
+    const after = xs.length ? xs[xs.length - 1] : -Infinity;
+    list = list.filter(r => Date.parse(r.time) / 1000 > after);
     for (const r of list) {
       xs.push(Date.parse(r.time) / 1000);
       fs.push(r.frequency);
@@ -145,6 +176,7 @@
       $('link').textContent = e.message;
     }
     makePlot();
+    if (status) await prefill().catch(() => {});
     window.addEventListener('resize', () => plot.setSize({ width: $('chart').clientWidth, height: plot.height }));
     connect();
     setInterval(tickUptime, 1000);
