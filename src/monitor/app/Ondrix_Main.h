@@ -27,6 +27,7 @@ class TQtSoundPlayer;
 class TQtTimerFactory;
 class TQtWaiter;
 class TTriggerBank;
+class TTriggerGridColumns;
 class TWindowFrame;
 
 class TfrmMain : public QMainWindow, public TMonitorView, public TSettingsHost {
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<TWebPublishing> FWebView;     // likewise
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
+    std::unique_ptr<TTriggerGridColumns> FGridColumns;
     TPanelLabel* FPanels[5] = {};
     TPanelLabel* FPendingPanel = nullptr;
     TWindowFrame* FFrame = nullptr;

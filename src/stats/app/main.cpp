@@ -3,6 +3,7 @@
 // options process days on the command line and end.
 #include "ConsoleView.h"
 #include "DayProcessor.h"
+#include "DesktopEntries.h"
 #include "FormatSettings.h"
 #include "HasDisplay.h"
 #include "HeadlessScheduler.h"
@@ -107,6 +108,7 @@ int RunWindow(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix Stats"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(StatsDesktopEntry));
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
     TInstanceLock lock;
     if (!lock.Acquire(GetIniFileName())) {
