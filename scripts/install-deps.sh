@@ -23,6 +23,9 @@ packages=(
     libmosquitto-dev mosquitto mosquitto-clients
     # certificates for the TLS broker of the publishing tests
     openssl
+    # the web view: Qt's HTTP server and WebSockets; chromium, node and npm for its
+    # browser tests, promtool (prometheus) for its metrics check
+    qt6-httpserver-dev qt6-websockets-dev chromium nodejs npm prometheus
 )
 if [ "${1:-}" = "--package" ]; then
     packages+=(dpkg-dev fakeroot lintian file)
@@ -38,7 +41,17 @@ for p in "${packages[@]}"; do
     fi
 done
 
+# The browser tests' driver (puppeteer-core, no browser of its own) from the lock file.
+install_browser_test_modules() {
+    local dir
+    dir="$(cd "$(dirname "$0")/.." && pwd)/tests/web/browser"
+    if [ -f "$dir/package-lock.json" ] && [ ! -d "$dir/node_modules/puppeteer-core" ]; then
+        (cd "$dir" && npm ci --no-audit --no-fund --silent)
+    fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+    install_browser_test_modules
     exit 0
 fi
 
@@ -50,3 +63,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+install_browser_test_modules

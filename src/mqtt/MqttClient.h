@@ -53,6 +53,7 @@ public:
 
     uint64_t DroppedReadings() const { return FQueue.DroppedReadings(); }
     uint64_t DroppedEvents() const { return FQueue.DroppedEvents(); }
+    std::size_t QueueDepth() const { return FQueue.Size(); }
     const TMqttClientSettings& Settings() const { return FSettings; }
 
 private:

@@ -13,6 +13,7 @@
 #include "StderrMonitorView.h"
 #include "StopSignals.h"
 #include "UnixSignalNotifier.h"
+#include "WebPublishing.h"
 #include "WriteLog.h"
 
 #include <QCoreApplication>
@@ -37,9 +38,10 @@ struct THeadlessPorts {
     TSilentSoundPlayer Sound;
     TQtSerialPort Port;
     TMqttPublishing Publishing{View, true};
+    TWebPublishing WebView{View, true};
 
     TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter) {
-        return {View, Sound, timers, Port, waiter, &Publishing};
+        return {View, Sound, timers, Port, waiter, &Publishing, &WebView};
     }
 };
 
@@ -71,6 +73,7 @@ int THeadlessRunner::RunLive() {
     TQtWaiter waiter;
     THeadlessPorts ports;
     TMonitorAssembly monitor(ports.With(timers, waiter));
+    ports.WebView.SetMonitor(&monitor, &ports.Publishing);
     TSettingsReload reload(monitor, ports.Port);
     // SIGINT/SIGTERM end the run, SIGHUP reloads the settings; both between two packets.
     // Caught from the start, so that an early reload does not end the monitor.
@@ -118,6 +121,7 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
     waiter.SetStopCheck(StopRequested);
     THeadlessPorts ports;
     TMonitorAssembly monitor(ports.With(timers, waiter));
+    ports.WebView.SetMonitor(&monitor, &ports.Publishing);
     monitor.StartUp();
     monitor.FillInitialTimeLine();
     if (simulated)

@@ -18,6 +18,7 @@
 #include "QtWaiter.h"
 #include "TriggerBank.h"
 #include "TriggerGridColumns.h"
+#include "WebPublishing.h"
 #include "WindowFrame.h"
 
 #include <QApplication>
@@ -92,8 +93,10 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FWaiter = std::make_unique<TQtWaiter>();
     FPort = std::make_unique<TQtSerialPort>();
     FPublishing = std::make_unique<TMqttPublishing>(*this, false);
-    FAssembly = std::make_unique<TMonitorAssembly>(
-        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get()});
+    FWebView = std::make_unique<TWebPublishing>(*this, false);
+    FAssembly = std::make_unique<TMonitorAssembly>(TMonitorAssemblyPorts{
+        *this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get(), FWebView.get()});
+    FWebView->SetMonitor(FAssembly.get(), FPublishing.get());
     FDebug = std::make_unique<TfrmDebug>(this);
 
     new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
@@ -104,6 +107,7 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
 TfrmMain::~TfrmMain() {
     // The link and the triggers report to this window: they go before its widgets do.
     FAssembly.reset();
+    FWebView.reset();
     FPublishing.reset();
 }
 

@@ -21,6 +21,7 @@ class TLinkSupervisor;
 class TMonitorAssembly;
 class TMonitorCore;
 class TMqttPublishing;
+class TWebPublishing;
 class TQtSerialPort;
 class TQtSoundPlayer;
 class TQtTimerFactory;
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<TQtWaiter> FWaiter;
     std::unique_ptr<TQtSerialPort> FPort;
     std::unique_ptr<TMqttPublishing> FPublishing; // plugged into the assembly: outlives it
+    std::unique_ptr<TWebPublishing> FWebView;     // likewise
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
     std::unique_ptr<TTriggerGridColumns> FGridColumns;

@@ -360,3 +360,23 @@ void TfrmSettings::CreateMqttPage() {
     Bind(&TMqttSettings::ReadingsEvery, editMqttReadingsEvery);
     Bind(&TMqttSettings::HomeAssistantDiscovery, chkMqttHomeAssistant);
 }
+
+void TfrmSettings::CreateWebPage() {
+    QWidget* p = TabWeb = AddPage(PageControl1, "Web");
+    chkWebEnabled = MakeCheck(p, "&Enabled: serve the live view, recorded days, health and metrics",
+                              8, 10, 420, 17);
+    editWebListenAddress = LabelledEdit(p, "&Listen address:", 110, 40, 160);
+    LabelRightOf(editWebListenAddress, "(127.0.0.1: local only)");
+    editWebPort = LabelledEdit(p, "Po&rt:", 110, 67, 60);
+    LabelRightOf(editWebPort, "(8737)");
+    editWebTokenFile = LabelledEdit(p, "&Token file:", 110, 94, 220);
+    LabelRightOf(editWebTokenFile, "(off loopback)");
+    editWebMaxClients = LabelledEdit(p, "&Max clients:", 110, 121, 60);
+    LabelRightOf(editWebMaxClients, "(live views at once)");
+
+    Bind(&TWebSettings::Enabled, chkWebEnabled);
+    Bind(&TWebSettings::ListenAddress, editWebListenAddress);
+    Bind(&TWebSettings::Port, editWebPort);
+    Bind(&TWebSettings::TokenFile, editWebTokenFile);
+    Bind(&TWebSettings::MaxClients, editWebMaxClients);
+}

@@ -80,6 +80,7 @@ TfrmSettings::TfrmSettings(TSettingsHost& host, QWidget* parent)
     CreateVoltagePage();
     CreateComnamesPage();
     CreateMqttPage();
+    CreateWebPage();
     PageControl1->setCurrentWidget(TabGeneral);
     FitTabs();
 

@@ -68,6 +68,7 @@ public:
     QWidget* TabVoltage = nullptr;
     QWidget* TabComnames = nullptr;
     QWidget* TabMqtt = nullptr;
+    QWidget* TabWeb = nullptr;
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
 
@@ -171,6 +172,12 @@ public:
     QLineEdit* editMqttTopicPrefix = nullptr;
     QLineEdit* editMqttReadingsEvery = nullptr;
     QCheckBox* chkMqttHomeAssistant = nullptr;
+    // Web
+    QCheckBox* chkWebEnabled = nullptr;
+    QLineEdit* editWebListenAddress = nullptr;
+    QLineEdit* editWebPort = nullptr;
+    QLineEdit* editWebTokenFile = nullptr;
+    QLineEdit* editWebMaxClients = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,6 +191,7 @@ private:
     void CreateVoltagePage();
     void CreateComnamesPage();
     void CreateMqttPage();
+    void CreateWebPage();
     void FitTabs();
     void ConnectHandlers();
     // The control that shows the key of the settings file that fills field.

@@ -9,7 +9,7 @@ constexpr int PublishingNotesMs = 1000;
 
 TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
     : FPort(ports.Port), FWaiter(ports.Waiter), FPublishing(ports.Publishing),
-      FCore(ports.View, ports.Timers),
+      FWebView(ports.WebView), FCore(ports.View, ports.Timers),
       FTriggers(FCore.Settings(), FCore.FreqLongArray(), FCore.VoltLongArray(), ports.View,
                 ports.Sound, ports.Timers),
       FLink(FCore, ports.Port, ports.View, ports.Waiter, ports.Timers) {
@@ -29,6 +29,7 @@ TMonitorAssembly::~TMonitorAssembly() {
     FPort.SetPacketSink({});
     FPort.SetErrorSink({});
     AttachFeed(nullptr);
+    AttachFeed(nullptr, psWeb);
     FCore.SetTriggerStage(nullptr);
 }
 
@@ -38,6 +39,8 @@ void TMonitorAssembly::StartUp() {
     FLink.ApplyPortSettings();
     if (FPublishing)
         AttachFeed(FPublishing->Start(FCore.Settings().FLogFile));
+    if (FWebView)
+        AttachFeed(FWebView->Start(FCore.Settings().FLogFile), psWeb);
 }
 
 void TMonitorAssembly::ApplySettings() {
@@ -46,6 +49,10 @@ void TMonitorAssembly::ApplySettings() {
     if (FPublishing) {
         AttachFeed(nullptr);
         AttachFeed(FPublishing->Apply(FCore.Settings().FLogFile));
+    }
+    if (FWebView) {
+        AttachFeed(nullptr, psWeb);
+        AttachFeed(FWebView->Apply(FCore.Settings().FLogFile), psWeb);
     }
 }
 
@@ -70,15 +77,19 @@ std::vector<std::string> TMonitorAssembly::WriteWaitingLines() {
 }
 
 void TMonitorAssembly::StopPublishing() {
+    if (FWebView) {
+        AttachFeed(nullptr, psWeb);
+        FWebView->Stop();
+    }
     if (!FPublishing)
         return;
     AttachFeed(nullptr);
     FPublishing->Stop();
 }
 
-void TMonitorAssembly::AttachFeed(TPublishFeed* feed) {
-    FCore.SetPublishFeed(feed);
-    FTriggers.SetPublishFeed(feed);
+void TMonitorAssembly::AttachFeed(TPublishFeed* feed, TPublishSlot slot) {
+    FCore.SetPublishFeed(feed, slot);
+    FTriggers.SetPublishFeed(feed, slot);
     if (feed)
         feed->ActiveText(FTriggers.ActiveTriggersText());
 }

@@ -25,6 +25,7 @@ struct TMonitorAssemblyPorts {
     TSerialPort& Port; // its packets go to the pipeline while the assembly lives
     TWaiter& Waiter;   // the link's restart pause and the playback's pace
     TPublishService* Publishing = nullptr; // optional: readings and events go out through it
+    TPublishService* WebView = nullptr;    // optional: the same, for the monitor's web pages
 };
 
 class TMonitorAssembly {
@@ -58,7 +59,7 @@ public:
     // what is lost (TPendingWrites::LossReport), which is logged as well; no later packet
     // reaches the pipeline.
     std::vector<std::string> WriteWaitingLines();
-    // Publishing alone stops; readings are still recorded.
+    // Publishing (and the web view) alone stop; readings are still recorded.
     void StopPublishing();
 
     // Plays a file of frequencies through the pipeline at the recorder's pace, waiting
@@ -79,11 +80,12 @@ public:
 private:
     // Hands the feed to the pipeline and the triggers (nullptr: none), with the active
     // triggers as they stand.
-    void AttachFeed(TPublishFeed* feed);
+    void AttachFeed(TPublishFeed* feed, TPublishSlot slot = psBroker);
 
     TSerialPort& FPort;
     TWaiter& FWaiter;
     TPublishService* FPublishing;
+    TPublishService* FWebView;
     // Built in this order and torn down in the reverse: the triggers read the core's
     // settings and histories, the link installs itself on the core's timers.
     TMonitorCore FCore;

@@ -214,14 +214,20 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
 
     // The line is composed only when it is written or published: composing has no other
     // effect. Publishing takes its numbers from the same line.
-    const bool publish = FPublishFeed && FPublishFeed->CountReading();
+    std::array<bool, PublishSlotCount> publish{};
+    bool anyPublish = false;
+    for (int i = 0; i < PublishSlotCount; ++i) {
+        publish[i] = FPublishFeeds[i] && FPublishFeeds[i]->CountReading();
+        anyPublish = anyPublish || publish[i];
+    }
     const bool record = !FSettings.FRecordingOff && !FHourlyFilesOff;
-    if (record || publish) {
+    if (record || anyPublish) {
         const std::string line = THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R);
         if (record)
             FPendingWrites.Append(FRecorder.CurrentFilename(), line, t);
-        if (publish)
-            FPublishFeed->Reading(t, FSettings.FUseUTC, line);
+        for (int i = 0; i < PublishSlotCount; ++i)
+            if (publish[i])
+                FPublishFeeds[i]->Reading(t, FSettings.FUseUTC, line);
     }
 
     FOnlineTimer->SetEnabled(true);

@@ -39,8 +39,11 @@ public:
     void SetTriggerStage(TTriggerStage* stage) { FTriggerStage = stage; }
     TTriggerStage* TriggerStage() const { return FTriggerStage; }
     TMonitorView& View() const { return FView; }
-    // Where accepted readings are handed over for publishing; none by default. Not owned.
-    void SetPublishFeed(TPublishFeed* feed) { FPublishFeed = feed; }
+    // Where accepted readings are handed over for publishing, one feed per service; none
+    // by default. Not owned.
+    void SetPublishFeed(TPublishFeed* feed, TPublishSlot slot = psBroker) {
+        FPublishFeeds[slot] = feed;
+    }
 
     TTimer& OnlineTimer() { return *FOnlineTimer; }
     TTimer& WatchDogTimer() { return *FWatchDogTimer; }
@@ -135,7 +138,7 @@ private:
 
     TMonitorView& FView;
     TTriggerStage* FTriggerStage = nullptr;
-    TPublishFeed* FPublishFeed = nullptr;
+    std::array<TPublishFeed*, PublishSlotCount> FPublishFeeds{};
     std::unique_ptr<TTimer> FOnlineTimer;
     std::unique_ptr<TTimer> FWatchDogTimer;
     std::function<void()> FOnOnlineTimer;

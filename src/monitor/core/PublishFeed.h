@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+// The services a monitor can hand its feed to at once.
+enum TPublishSlot : int { psBroker = 0, psWeb = 1, PublishSlotCount = 2 };
+
 class TPublishFeed {
 public:
     // readingsEvery below 1 counts as 1.

@@ -14,6 +14,7 @@ using D = TDialogShow;
 using M = TMonitorSettings;
 using P = TShellSettings;
 using Q = TMqttSettings;
+using B = TWebSettings;
 using N = TComNames;
 using W = TWindowBounds;
 
@@ -111,6 +112,13 @@ const std::vector<TSettingsKey>& KeyRows() {
         {"MQTT", "Keep Alive", &Q::KeepAliveSeconds, "10", R::KeepAlive},
         {"MQTT", "Readings Every", &Q::ReadingsEvery, "1", R::Count},
         {"MQTT", "Home Assistant Discovery", &Q::HomeAssistantDiscovery, "0", R::FlagIfOne},
+
+        // 8737: no well-known service uses it, so a monitor rarely meets a port in use.
+        {"Web", "Enabled", &B::Enabled, "0", R::FlagIfOne},
+        {"Web", "Listen Address", &B::ListenAddress, "127.0.0.1", R::Text},
+        {"Web", "Port", &B::Port, "8737", R::TcpPort},
+        {"Web", "Token File", &B::TokenFile, "", R::Text},
+        {"Web", "Max Clients", &B::MaxClients, "32", R::Count},
 
         // Written by the main window when it closes, never by the dialog.
         {"Window", "Top", &W::Top, "0", R::Integer, D::Hidden},
@@ -250,6 +258,9 @@ void ReadSettingsKeys(const TIniFile& ini, TComNames& target) {
     ReadRowsInto(ini, target);
 }
 void ReadSettingsKeys(const TIniFile& ini, TMqttSettings& target) {
+    ReadRowsInto(ini, target);
+}
+void ReadSettingsKeys(const TIniFile& ini, TWebSettings& target) {
     ReadRowsInto(ini, target);
 }
 void ReadSettingsKeys(const TIniFile& ini, TWindowBounds& target) {

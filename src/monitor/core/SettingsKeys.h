@@ -11,6 +11,7 @@
 #include "MonitorSettings.h"
 #include "MqttSettings.h"
 #include "ShellSettings.h"
+#include "WebSettings.h"
 
 #include <cstdint>
 #include <string>
@@ -49,6 +50,7 @@ using TSettingField =
                  std::string TMonitorSettings::*, std::string TShellSettings::*,
                  float TShellSettings::*, bool TShellSettings::*, std::string TComNames::*,
                  int32_t TMqttSettings::*, bool TMqttSettings::*, std::string TMqttSettings::*,
+                 int32_t TWebSettings::*, bool TWebSettings::*, std::string TWebSettings::*,
                  int TWindowBounds::*>;
 
 // A default that other keys of the same file make.
@@ -86,4 +88,5 @@ void ReadSettingsKeys(const TIniFile& ini, TMonitorSettings& target);
 void ReadSettingsKeys(const TIniFile& ini, TShellSettings& target);
 void ReadSettingsKeys(const TIniFile& ini, TComNames& target);
 void ReadSettingsKeys(const TIniFile& ini, TMqttSettings& target);
+void ReadSettingsKeys(const TIniFile& ini, TWebSettings& target);
 void ReadSettingsKeys(const TIniFile& ini, TWindowBounds& target);

@@ -150,8 +150,9 @@ std::string TTriggerBank::ActiveTriggersText() const {
 void TTriggerBank::ShowActiveTriggers() {
     const std::string shown = ActiveTriggersText();
     FView.SetStatusPanel(spTriggers, shown);
-    if (FPublishFeed)
-        FPublishFeed->ActiveText(shown);
+    for (TPublishFeed* feed : FPublishFeeds)
+        if (feed)
+            feed->ActiveText(shown);
 }
 
 void TTriggerBank::PlayTriggerSound(const std::string& FileName) {
@@ -168,6 +169,7 @@ void TTriggerBank::AddTriggerGridRow(const std::string& Date, const std::string&
 }
 
 void TTriggerBank::SetReadoutAlarm(TReadout readout, bool alarm) {
+    FReadoutAlarms[static_cast<int>(readout)] = alarm;
     FView.SetReadoutAlarm(readout, alarm);
 }
 
@@ -177,8 +179,10 @@ void TTriggerBank::RecordEvent(TRecordFile file, const TTriggerFields& fields) {
         FRecordWriter.WriteTriggerRecord(line);
     else
         FRecordWriter.WriteVoltChangeRecord(line);
-    if (FPublishFeed && !FSettings.FRecordingOff)
-        FPublishFeed->Event(fields);
+    if (!FSettings.FRecordingOff)
+        for (TPublishFeed* feed : FPublishFeeds)
+            if (feed)
+                feed->Event(fields);
     AddTriggerGridRow(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 
@@ -203,7 +207,7 @@ void TTriggerBank::ResetTriggerStates() {
     FVoltStep.Reset();
     for (TReadout readout :
          {TReadout::Freq, TReadout::DeltaOut, TReadout::VTROCOut, TReadout::Volts})
-        FView.SetReadoutAlarm(readout, false);
+        SetReadoutAlarm(readout, false);
 }
 
 void TTriggerBank::ApplyTimerIntervals() {

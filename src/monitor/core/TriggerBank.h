@@ -11,11 +11,13 @@
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
 #include "PublishFeed.h"
+
 #include "TriggerHost.h"
 #include "TriggerRecordWriter.h"
 #include "TriggerStage.h"
 #include "VoltChangeTrigger.h"
 #include "VtRocTrigger.h"
+#include <array>
 
 #include <memory>
 #include <string>
@@ -69,11 +71,16 @@ public:
 
     // Where record lines and active-trigger texts are handed over for publishing; none by
     // default. Not owned.
-    void SetPublishFeed(TPublishFeed* feed) { FPublishFeed = feed; }
+    void SetPublishFeed(TPublishFeed* feed, TPublishSlot slot = psBroker) {
+        FPublishFeeds[slot] = feed;
+    }
 
     const TActiveTriggers& ActiveTriggers() const { return FActiveTriggers; }
     // The status panel's text: the active triggers, or "No active triggers".
     std::string ActiveTriggersText() const;
+    // Whether the triggers last set the read-out's alarm colour (Freq, DeltaOut, VTROCOut,
+    // Volts), for views other than the window.
+    bool ReadoutAlarm(TReadout readout) const { return FReadoutAlarms[static_cast<int>(readout)]; }
     TTriggerRecordWriter& RecordWriter() { return FRecordWriter; }
 
     // State of the single triggers, for the window's debug needs and for tests.
@@ -105,7 +112,8 @@ private:
     TSoundPlayer& FSound;
     TActiveTriggers FActiveTriggers;
     TTriggerRecordWriter FRecordWriter;
-    TPublishFeed* FPublishFeed = nullptr;
+    std::array<TPublishFeed*, PublishSlotCount> FPublishFeeds{};
+    std::array<bool, 6> FReadoutAlarms{}; // by TReadout
 
     // One-shot: each handler only stops its own timer.
     std::unique_ptr<TTimer> tmrDelta1;

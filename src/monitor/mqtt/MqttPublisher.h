@@ -42,6 +42,7 @@ public:
     std::vector<std::string> TakeNotes() { return FClient.TakeNotes(); }
     uint64_t DroppedReadings() const { return FClient.DroppedReadings(); }
     uint64_t DroppedEvents() const { return FClient.DroppedEvents(); }
+    std::size_t QueueDepth() const { return FClient.QueueDepth(); }
     const TMqttSettings& Settings() const { return FSettings; }
 
 private:

@@ -77,9 +77,14 @@ TEST_F(TfrmSettingsTest, WithNoSettingsFileShowsTheDefaultsAndWritesNothing) {
     EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize()); // a fixed border
     EXPECT_EQ(dlg.PageControl1->currentWidget(), dlg.TabGeneral);
     EXPECT_TRUE(dlg.btnOk->isDefault());
-    const QStringList pages = {
-        "General",  "Delta Trigger", "Over/Under Freq", "VT ROC Trigger", "Voltage Triggers",
-        "COMNAMES", "MQTT"};
+    const QStringList pages = {"General",
+                               "Delta Trigger",
+                               "Over/Under Freq",
+                               "VT ROC Trigger",
+                               "Voltage Triggers",
+                               "COMNAMES",
+                               "MQTT",
+                               "Web"};
     ASSERT_EQ(dlg.PageControl1->count(), pages.size());
     for (int i = 0; i < pages.size(); ++i)
         EXPECT_EQ(dlg.PageControl1->tabText(i), pages[i]);
@@ -300,7 +305,7 @@ TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
     }
     EXPECT_EQ(sections, expectedSections);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(shown, 65u);
+    EXPECT_EQ(shown, 70u);
     EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
     EXPECT_EQ(Read("General", "Graph Scale"), "60");
     EXPECT_EQ(Read("General", "Use UTC"), "1");

@@ -126,7 +126,7 @@ TEST(SettingsKeysTest, TheDialogShowsEachSectionAsOneRunOfRows) {
             (sections.empty() || sections.back() != key.Section))
             sections.push_back(key.Section);
     EXPECT_EQ(sections, (std::vector<std::string>{"General", "Delta 1", "Over Under", "VT df/dt",
-                                                  "Voltage", "Comnames", "MQTT"}));
+                                                  "Voltage", "Comnames", "MQTT", "Web"}));
 }
 
 TEST(SettingsKeysTest, CheckBoxesReadByTheirOwnRule) {
