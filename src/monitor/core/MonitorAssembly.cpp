@@ -15,7 +15,16 @@ TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
       FLink(FCore, ports.Port, ports.View, ports.Waiter, ports.Timers) {
     FCore.SetTriggerStage(&FTriggers);
     FTriggers.RecordWriter().SetPendingWrites(&FCore.PendingWrites());
-    FPort.SetPacketSink([this](const std::string& packet) { FCore.ProcessPacket(packet); });
+    if (ports.ClockQuality) {
+        FClockWatch = std::make_unique<TClockWatch>(*ports.ClockQuality, FCore.Settings(),
+                                                    ports.View, ports.Timers);
+        FCore.SetClockWatch(FClockWatch.get());
+    }
+    FPort.SetPacketSink([this](const std::string& packet) {
+        if (FClockWatch)
+            FClockWatch->PacketRead(FPort.PacketReadUs());
+        FCore.ProcessPacket(packet);
+    });
     FPort.SetErrorSink([this](const std::string& reason) { FLink.PortClosedOnError(reason); });
     if (FPublishing) {
         FTmrPublishingNotes =
@@ -29,6 +38,7 @@ TMonitorAssembly::~TMonitorAssembly() {
     FPort.SetPacketSink({});
     FPort.SetErrorSink({});
     AttachFeed(nullptr);
+    FCore.SetClockWatch(nullptr);
     FCore.SetTriggerStage(nullptr);
 }
 
@@ -38,6 +48,8 @@ void TMonitorAssembly::StartUp() {
     FLink.ApplyPortSettings();
     if (FPublishing)
         AttachFeed(FPublishing->Start(FCore.Settings().FLogFile));
+    if (FClockWatch)
+        FClockWatch->Start();
 }
 
 void TMonitorAssembly::ApplySettings() {
@@ -51,6 +63,8 @@ void TMonitorAssembly::ApplySettings() {
 
 std::vector<std::string> TMonitorAssembly::CloseForExit() {
     FLink.CloseForExit();
+    if (FClockWatch)
+        FClockWatch->Stop();
     StopPublishing();
     return WriteWaitingLines();
 }
@@ -79,6 +93,8 @@ void TMonitorAssembly::StopPublishing() {
 void TMonitorAssembly::AttachFeed(TPublishFeed* feed) {
     FCore.SetPublishFeed(feed);
     FTriggers.SetPublishFeed(feed);
+    if (FClockWatch)
+        FClockWatch->SetPublishFeed(feed);
     if (feed)
         feed->ActiveText(FTriggers.ActiveTriggersText());
 }

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+class TClockWatch;
+
 // The 20 most recent accepted raw frequencies; element 0 holds the newest (slot 1).
 using TFreqReadingArray = std::array<float, 20>;
 
@@ -41,6 +43,9 @@ public:
     TMonitorView& View() const { return FView; }
     // Where accepted readings are handed over for publishing; none by default. Not owned.
     void SetPublishFeed(TPublishFeed* feed) { FPublishFeed = feed; }
+    // Told when each reading has been stamped (clock steps, the link's delay); none by
+    // default. Not owned.
+    void SetClockWatch(TClockWatch* watch) { FClockWatch = watch; }
 
     TTimer& OnlineTimer() { return *FOnlineTimer; }
     TTimer& WatchDogTimer() { return *FWatchDogTimer; }
@@ -136,6 +141,7 @@ private:
     TMonitorView& FView;
     TTriggerStage* FTriggerStage = nullptr;
     TPublishFeed* FPublishFeed = nullptr;
+    TClockWatch* FClockWatch = nullptr;
     std::unique_ptr<TTimer> FOnlineTimer;
     std::unique_ptr<TTimer> FWatchDogTimer;
     std::function<void()> FOnOnlineTimer;
