@@ -1,6 +1,7 @@
 #include "HeadlessRunner.h"
 
 #include "IniFunctions.h"
+#include "KernelClockQuality.h"
 #include "LossesAtExit.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
@@ -37,9 +38,13 @@ struct THeadlessPorts {
     TSilentSoundPlayer Sound;
     TQtSerialPort Port;
     TMqttPublishing Publishing{View, true};
+    TKernelClockQuality ClockQuality;
 
-    TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter) {
-        return {View, Sound, timers, Port, waiter, &Publishing};
+    // watchClock: the clock's quality is recorded (a live run; a playback's stamps do not
+    // come from a recorder's packets as they arrive).
+    TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter, bool watchClock) {
+        return {View, Sound, timers, Port, waiter, &Publishing,
+                watchClock ? &ClockQuality : nullptr};
     }
 };
 
@@ -70,7 +75,7 @@ int THeadlessRunner::RunLive() {
     TQtTimerFactory timers;
     TQtWaiter waiter;
     THeadlessPorts ports;
-    TMonitorAssembly monitor(ports.With(timers, waiter));
+    TMonitorAssembly monitor(ports.With(timers, waiter, true));
     TSettingsReload reload(monitor, ports.Port);
     // SIGINT/SIGTERM end the run, SIGHUP reloads the settings; both between two packets.
     // Caught from the start, so that an early reload does not end the monitor.
@@ -117,7 +122,7 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
     // SIGTERM ends even the longest wait, not only the playback between two lines.
     waiter.SetStopCheck(StopRequested);
     THeadlessPorts ports;
-    TMonitorAssembly monitor(ports.With(timers, waiter));
+    TMonitorAssembly monitor(ports.With(timers, waiter, false));
     monitor.StartUp();
     monitor.FillInitialTimeLine();
     if (simulated)

@@ -6,6 +6,7 @@
 #include "Debug.h"
 #include "FrameLimiter.h"
 #include "IniFunctions.h"
+#include "KernelClockQuality.h"
 #include "LinkSupervisor.h"
 #include "LossesAtExit.h"
 #include "MainLayout.h"
@@ -73,7 +74,8 @@ QLabel* MakeReadout(QWidget* parent, const QRect& bounds, const QString& text = 
 
 } // namespace
 
-TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactory* timers)
+TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactory* timers,
+                   TClockQualitySource* clockQuality)
     : QMainWindow(parent), FOptions(options) {
     setWindowTitle(QStringLiteral("Ondrix"));
     setFont(Tahoma(8));
@@ -91,8 +93,12 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FWaiter = std::make_unique<TQtWaiter>();
     FPort = std::make_unique<TQtSerialPort>();
     FPublishing = std::make_unique<TMqttPublishing>(*this, false);
-    FAssembly = std::make_unique<TMonitorAssembly>(
-        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get()});
+    if (!clockQuality) {
+        FKernelClockQuality = std::make_unique<TKernelClockQuality>();
+        clockQuality = FKernelClockQuality.get();
+    }
+    FAssembly = std::make_unique<TMonitorAssembly>(TMonitorAssemblyPorts{
+        *this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get(), clockQuality});
     FDebug = std::make_unique<TfrmDebug>(this);
 
     new TFrameLimiter(this, MinFrameIntervalMs); // the window owns it
@@ -195,6 +201,10 @@ void TfrmMain::CreateStatusBar() {
     FPendingPanel = new TPanelLabel(statusBar());
     FPendingPanel->setVisible(false);
     statusBar()->addPermanentWidget(FPendingPanel);
+    FClockPanel = new TPanelLabel(statusBar());
+    FClockPanel->setVisible(false); // until the clock has been read
+    FClockPanel->setAutoFillBackground(true);
+    statusBar()->addPermanentWidget(FClockPanel);
     FitStatusPanels();
 }
 
@@ -243,6 +253,24 @@ void TfrmMain::ShowPendingWrites(std::size_t waiting, int64_t dropped) {
     FPendingPanel->setText(QStringLiteral("Waiting: %1  Dropped: %2")
                                .arg(static_cast<qulonglong>(waiting))
                                .arg(static_cast<qlonglong>(dropped)));
+}
+
+void TfrmMain::ShowClockQuality(const std::string& text, bool alarm) {
+    FClockPanel->setText(QString::fromStdString(text));
+    FClockPanel->setVisible(true);
+    FClockAlarm = alarm;
+    QPalette palette = FClockPanel->palette();
+    palette.setColor(QPalette::Window,
+                     alarm ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
+    FClockPanel->setPalette(palette);
+}
+
+QString TfrmMain::ClockPanelText() const {
+    return FClockPanel->isVisibleTo(const_cast<TfrmMain*>(this)) ? FClockPanel->text() : QString();
+}
+
+bool TfrmMain::ClockPanelAlarm() const {
+    return FClockAlarm;
 }
 
 QLabel* TfrmMain::Readout(TReadout readout) const {

@@ -210,3 +210,33 @@ TEST_F(StatsProgram, SettingsFileBesideTheProgram) {
     EXPECT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
     EXPECT_TRUE(std::filesystem::exists(StatsDir() + "26," + Suffix + ",stats.csv"));
 }
+
+// The monitor's monthly clock file sits beside the hourly files, named like the first hour
+// of the month: the day's statistics must not change with it.
+TEST_F(StatsProgram, TheMonthlyClockFileIsNoHourlyFile) {
+    WriteWholeFile(DataDir() + "260401,0000," + Suffix + ".csv",
+                   "\xEF\xBB\xBF"
+                   "00:00:00.000,50.000,120.0,0.000,0.0000\r\n"
+                   "00:00:00.167,52.000,122.0,0.000,0.0000\r\n");
+    const std::string stats = StatsDir() + "26," + Suffix + ",stats.csv";
+    std::string outputs[2];
+    std::vector<std::string> messages[2];
+    for (int withClockFile = 0; withClockFile < 2; ++withClockFile) {
+        if (withClockFile)
+            WriteWholeFile(DataDir() + "260401,0000," + Suffix + ",clock.csv",
+                           "\xEF\xBB\xBFTime,Event,Synchronised,Estimated error (ms),Maximum error "
+                           "(ms),Offset (ms),PPS,Step (ms),Link delay p50 (ms),Link delay p99 "
+                           "(ms),Link delay max (ms),Packets\r\n"
+                           "2026-04-01 00:00:01.000,start,1,0.500,9.000,0.010,,,,,,\r\n"
+                           "2026-04-01 01:00:01.000,hour,1,0.500,9.000,0.010,,,0.020,0.150,3.100,"
+                           "21600\r\n");
+        std::filesystem::remove(stats);
+        const TProgramRun run = Run({"--process-day", "2026-04-01"});
+        EXPECT_EQ(run.ExitStatus, 0) << run.Err;
+        outputs[withClockFile] = ReadWholeFile(stats);
+        messages[withClockFile] = Messages(run.Out);
+    }
+    EXPECT_TRUE(Has(messages[1], "Processed 2026-04-01: 2 samples from 1 files."));
+    EXPECT_EQ(messages[1], messages[0]);
+    EXPECT_EQ(outputs[1], outputs[0]);
+}
