@@ -90,7 +90,8 @@ protected:
         return v;
     }
     bool RetainedStatusBecomes(const std::string& status, int timeoutMs) {
-        return WaitUntil([&] { return StatusState(FBroker->Retained(Topic("status"))) == status; }, timeoutMs);
+        return WaitUntil([&] { return StatusState(FBroker->Retained(Topic("status"))) == status; },
+                         timeoutMs);
     }
 
     std::unique_ptr<TTestBroker> FBroker;
@@ -188,8 +189,8 @@ TEST_F(MqttPublishTest, ClockFileAndStatusCarryTheLinksDelay) {
     EXPECT_LT(max, 1000.0) << "a packet is stamped within a second of its read";
     EXPECT_EQ(std::stoul(m[4]), readings) << "every reading came through the port";
 
-    ASSERT_TRUE(WaitUntil([&] { return StatusState(FBroker->Retained(Topic("status"))) == "offline"; },
-                          5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusState(FBroker->Retained(Topic("status"))) == "offline"; }, 5000));
     const std::vector<std::string> statuses = subscriber.Payloads(Topic("status"));
     ASSERT_GE(statuses.size(), 3u);
     EXPECT_EQ(statuses.back(), R"({"state": "offline"})");
@@ -242,7 +243,8 @@ TEST_F(MqttPublishTest, ChangedSettingsRestartPublishingWithoutRestartingTheMoni
                      std::to_string(FBroker->Port()) + "\r\nTopic Prefix=" + moved + "\r\n");
     monitor->Signal(SIGHUP);
     EXPECT_TRUE(RetainedStatusBecomes("offline", 5000)) << "the old prefix says goodbye";
-    ASSERT_TRUE(WaitUntil([&] { return StatusState(FBroker->Retained(moved + "/status")) == "online"; }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusState(FBroker->Retained(moved + "/status")) == "online"; }, 5000));
     ASSERT_TRUE(
         WaitUntil([&] { return subscriber.Payloads(moved + "/reading").size() >= 5; }, 10000));
 
@@ -250,7 +252,8 @@ TEST_F(MqttPublishTest, ChangedSettingsRestartPublishingWithoutRestartingTheMoni
     WriteIni("", "[MQTT]\r\nEnabled=0\r\nHost=127.0.0.1\r\nPort=" +
                      std::to_string(FBroker->Port()) + "\r\nTopic Prefix=" + moved + "\r\n");
     monitor->Signal(SIGHUP);
-    ASSERT_TRUE(WaitUntil([&] { return StatusState(FBroker->Retained(moved + "/status")) == "offline"; }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusState(FBroker->Retained(moved + "/status")) == "offline"; }, 5000));
     const std::size_t readingsWhenOff = subscriber.Payloads(moved + "/reading").size();
     const std::size_t linesWhenOff = HourlyLines().size();
     ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= linesWhenOff + 10; }, 10000));

@@ -266,7 +266,7 @@ void TfrmMain::ShowClockQuality(const std::string& text, bool alarm) {
 }
 
 QString TfrmMain::ClockPanelText() const {
-    return FClockPanel->isVisibleTo(const_cast<TfrmMain*>(this)) ? FClockPanel->text() : QString();
+    return FClockPanel->isVisibleTo(this) ? FClockPanel->text() : QString();
 }
 
 bool TfrmMain::ClockPanelAlarm() const {

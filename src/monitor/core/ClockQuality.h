@@ -16,8 +16,7 @@ struct TClockQuality {
 
     // Same synchronisation and PPS state; the figures may differ.
     bool SameState(const TClockQuality& other) const {
-        return Readable == other.Readable && Synchronised == other.Synchronised &&
-               Pps == other.Pps;
+        return Readable == other.Readable && Synchronised == other.Synchronised && Pps == other.Pps;
     }
 };
 

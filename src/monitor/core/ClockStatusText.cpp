@@ -50,8 +50,8 @@ std::string ClockStatusJson(const TClockStatus& status) {
     if (d.Count == 0)
         json += "null";
     else
-        json += "{\"p50\": " + Ms(d.P50Ms) + ", \"p99\": " + Ms(d.P99Ms) + ", \"max\": " +
-                Ms(d.MaxMs) + ", \"packets\": " + std::to_string(d.Count) + "}";
+        json += "{\"p50\": " + Ms(d.P50Ms) + ", \"p99\": " + Ms(d.P99Ms) +
+                ", \"max\": " + Ms(d.MaxMs) + ", \"packets\": " + std::to_string(d.Count) + "}";
     json += "}";
     return json;
 }

@@ -140,7 +140,8 @@ void TClockWatch::WriteLine(const std::string& event, const double* stepMs,
     const TDateTime t = CurrentTime(FSettings.FUseUTC);
     const std::string fileName = TClockFile::FileName(FSettings.FDataDirectory, t);
     try {
-        TClockFile::Append(fileName, TClockFile::Line(t, event, FStatus.Quality, stepMs, linkDelay));
+        TClockFile::Append(fileName,
+                           TClockFile::Line(t, event, FStatus.Quality, stepMs, linkDelay));
     } catch (const std::exception& e) {
         Log("File write error (" + fileName + "): " + e.what());
     }

@@ -28,9 +28,8 @@ TClockQuality TKernelClockQuality::Decode(int result, int status, long estimated
     const struct {
         int Flag;
         const char* Name;
-    } ppsFlags[] = {{STA_PPSSIGNAL, "signal"}, {STA_PPSTIME, "time"},
-                    {STA_PPSFREQ, "freq"},     {STA_PPSJITTER, "jitter"},
-                    {STA_PPSWANDER, "wander"}, {STA_PPSERROR, "error"}};
+    } ppsFlags[] = {{STA_PPSSIGNAL, "signal"}, {STA_PPSTIME, "time"},     {STA_PPSFREQ, "freq"},
+                    {STA_PPSJITTER, "jitter"}, {STA_PPSWANDER, "wander"}, {STA_PPSERROR, "error"}};
     for (const auto& f : ppsFlags)
         if ((status & f.Flag) != 0)
             q.Pps += (q.Pps.empty() ? "" : " ") + std::string(f.Name);

@@ -21,9 +21,13 @@ TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
         FCore.SetClockWatch(FClockWatch.get());
     }
     FPort.SetPacketSink([this](const std::string& packet) {
-        if (FClockWatch)
-            FClockWatch->PacketRead(FPort.PacketReadUs());
+        if (!FClockWatch) {
+            FCore.ProcessPacket(packet);
+            return;
+        }
+        FClockWatch->PacketRead(FPort.PacketReadUs());
         FCore.ProcessPacket(packet);
+        FClockWatch->PacketRead(0); // a rejected packet leaves no read time to a later reading
     });
     FPort.SetErrorSink([this](const std::string& reason) { FLink.PortClosedOnError(reason); });
     if (FPublishing) {

@@ -13,8 +13,9 @@ bool RequestLowLatency(int fd);
 // The USB adapter's latency timer in ms for the device (a path such as /dev/ttyUSB0 or a
 // link to it in /dev/serial/by-id/), from <sysfsDevices><tty>/latency_timer; none for
 // a device that is no USB serial adapter.
-std::optional<int> UsbLatencyTimerMs(const std::string& device,
-                                     const std::string& sysfsDevices = "/sys/bus/usb-serial/devices/");
+std::optional<int>
+UsbLatencyTimerMs(const std::string& device,
+                  const std::string& sysfsDevices = "/sys/bus/usb-serial/devices/");
 
 // The kernel's name of the device ("ttyUSB0"), links followed; empty when it does not exist.
 std::string SerialTtyName(const std::string& device);

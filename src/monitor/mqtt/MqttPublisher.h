@@ -12,8 +12,8 @@
 #include "PublishPort.h"
 
 #include <atomic>
-#include <mutex>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 

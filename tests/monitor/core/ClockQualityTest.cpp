@@ -32,7 +32,8 @@ TEST(KernelClockQualityTest, DecodesWhatNtpAdjtimeAnswers) {
          false, 0, "signal jitter error"},
     };
     for (const TCase& c : cases) {
-        const TClockQuality q = TKernelClockQuality::Decode(c.Result, c.Status, c.Est, c.Max, c.Offset);
+        const TClockQuality q =
+            TKernelClockQuality::Decode(c.Result, c.Status, c.Est, c.Max, c.Offset);
         EXPECT_TRUE(q.Readable) << c.Name;
         EXPECT_EQ(q.Synchronised, c.Synchronised) << c.Name;
         EXPECT_DOUBLE_EQ(q.EstimatedErrorMs, static_cast<double>(c.Est) / 1000) << c.Name;
@@ -58,9 +59,9 @@ TEST(ClockStepCheckTest, OnlyJumpsBeyond100MsBetweenTwoChecksCount) {
         int64_t WallMoveUs; // beyond the monotonic clock's own move
         int64_t Reported;
     };
-    const TCase cases[] = {{0, 0},          {20000, 0},      {-20000, 0},
-                           {100000, 0},     {100001, 100001}, {-100001, -100001},
-                           {2000000, 2000000}, {-500000, -500000}};
+    const TCase cases[] = {
+        {0, 0},           {20000, 0},         {-20000, 0},        {100000, 0},
+        {100001, 100001}, {-100001, -100001}, {2000000, 2000000}, {-500000, -500000}};
     for (const TCase& c : cases) {
         TClockStepCheck check;
         EXPECT_EQ(check.Check(1'700'000'000'000'000 + 5'000'000'000, 42), 0) << "the first check";
@@ -103,10 +104,11 @@ TEST(ClockStatusTextTest, PanelRoundsTheErrorUp) {
         double EstimatedMs;
         const char* Text;
     };
-    const TCase cases[] = {{true, 3.0, "Clock \u00b13 ms"},   {true, 2.01, "Clock \u00b13 ms"},
-                           {true, 0.13, "Clock \u00b10.2 ms"}, {true, 0.0, "Clock \u00b10.1 ms"},
-                           {true, 0.1, "Clock \u00b10.1 ms"},  {true, 250.4, "Clock \u00b1251 ms"},
-                           {false, 0.5, "Clock not synchronised"}};
+    const TCase cases[] = {
+        {true, 3.0, "Clock \u00b13 ms"},       {true, 2.01, "Clock \u00b13 ms"},
+        {true, 0.13, "Clock \u00b10.2 ms"},    {true, 0.0, "Clock \u00b10.1 ms"},
+        {true, 0.1, "Clock \u00b10.1 ms"},     {true, 250.4, "Clock \u00b1251 ms"},
+        {false, 0.5, "Clock not synchronised"}};
     for (const TCase& c : cases) {
         TClockQuality q;
         q.Readable = true;
@@ -135,11 +137,12 @@ TEST(ClockStatusTextTest, JsonHasNullsForWhatIsNotKnown) {
     s.LastStepMs = -500;
     s.LastStepUtc = EncodeDateTime({2025, 3, 9, 13, 59, 1, 0});
     s.LinkDelay = {21600, 0.012, 0.14, 2.051};
-    EXPECT_EQ(ClockStatusJson(s),
-              R"({"synchronised": true, "estimated_error_ms": 0.512, "maximum_error_ms": 8.250, )"
-              R"("offset_ms": -0.031, "pps": "signal time", "read_at": "2025-03-09T14:00:00.250Z", )"
-              R"("last_step_ms": -500.000, "last_step_at": "2025-03-09T13:59:01.000Z", )"
-              R"("link_delay_ms": {"p50": 0.012, "p99": 0.140, "max": 2.051, "packets": 21600}})");
+    EXPECT_EQ(
+        ClockStatusJson(s),
+        R"({"synchronised": true, "estimated_error_ms": 0.512, "maximum_error_ms": 8.250, )"
+        R"("offset_ms": -0.031, "pps": "signal time", "read_at": "2025-03-09T14:00:00.250Z", )"
+        R"("last_step_ms": -500.000, "last_step_at": "2025-03-09T13:59:01.000Z", )"
+        R"("link_delay_ms": {"p50": 0.012, "p99": 0.140, "max": 2.051, "packets": 21600}})");
 }
 
 } // namespace

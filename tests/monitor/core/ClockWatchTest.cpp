@@ -1,10 +1,10 @@
 // The clock watch on a manual clock with a fake clock-quality port: what reaches the clock
 // file, the log, the status panel and publishing.
+#include "ClockWatch.h"
 #include "Clock.h"
 #include "ClockFile.h"
 #include "ClockStatusText.h"
 #include "ClockTimers.h"
-#include "ClockWatch.h"
 #include "IniFunctions.h"
 #include "PublishFeed.h"
 #include "TempDir.h"
@@ -91,7 +91,9 @@ protected:
     void StepWallClock(int64_t ms) {
         FClock.SetUTC(FClock.NowUTC() + static_cast<double>(ms) / MsPerDay);
     }
-    std::string ClockFileName() const { return FDir.File("250301,0000,0,Vavuvava,Ondrix #1,ACME,clock.csv"); }
+    std::string ClockFileName() const {
+        return FDir.File("250301,0000,0,Vavuvava,Ondrix #1,ACME,clock.csv");
+    }
     std::vector<std::string> Lines() const { return ReadFileLines(ClockFileName()); }
     // The log's messages without their time stamps.
     std::vector<std::string> Log() const {
@@ -126,7 +128,8 @@ TEST_F(ClockWatchTest, StartLineThenTheHourlyLineWithTheLinkDelayOfThatHour) {
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            TClockFile::Header,
                            "2025-03-09 14:58:30.000,start,1,3.200,12.500,-0.250,,,,,,"}));
-    EXPECT_EQ(ReadWholeFile(ClockFileName()).find("\r\n"), 3 + std::string(TClockFile::Header).size());
+    EXPECT_EQ(ReadWholeFile(ClockFileName()).find("\r\n"),
+              3 + std::string(TClockFile::Header).size());
     EXPECT_EQ(FView.Text, "Clock \u00b14 ms");
     EXPECT_FALSE(FView.Alarm);
     EXPECT_TRUE(Log().empty()) << "a synchronised start says nothing";
@@ -142,8 +145,10 @@ TEST_F(ClockWatchTest, StartLineThenTheHourlyLineWithTheLinkDelayOfThatHour) {
     ASSERT_EQ(Lines().size(), 3u);
     EXPECT_EQ(Lines()[2],
               "2025-03-09 15:00:30.000,hour,1,3.200,12.500,-0.250,,,0.020,0.020,50.000,100");
-    EXPECT_NE(Statuses().back().find(R"("link_delay_ms": {"p50": 0.020, "p99": 0.020, "max": 50.000, "packets": 100})"),
-              std::string::npos)
+    EXPECT_NE(
+        Statuses().back().find(
+            R"("link_delay_ms": {"p50": 0.020, "p99": 0.020, "max": 50.000, "packets": 100})"),
+        std::string::npos)
         << Statuses().back();
 
     // The next hour counts afresh; an hour without packets says so.
@@ -211,9 +216,9 @@ TEST_F(ClockWatchTest, StepsBeyond100MsAreLoggedAndRecordedOnceJitterIsNot) {
         EXPECT_NE(Log().back().find("jumped " + std::string(c.LogSize)), std::string::npos)
             << Log().back();
         ASSERT_EQ(Lines().size(), lines + 1) << c.StepMs;
-        EXPECT_NE(Lines().back().find(",step,1,3.200,12.500,-0.250,," + std::string(c.FileSize) +
-                                      ",,,,"),
-                  std::string::npos)
+        EXPECT_NE(
+            Lines().back().find(",step,1,3.200,12.500,-0.250,," + std::string(c.FileSize) + ",,,,"),
+            std::string::npos)
             << Lines().back();
         EXPECT_NE(Statuses().back().find("\"last_step_ms\": " + std::string(c.FileSize)),
                   std::string::npos);

@@ -29,10 +29,11 @@ TEST(SerialLatencyTest, LatencyTimerOfTheAdapterBehindALink) {
     EXPECT_EQ(UsbLatencyTimerMs(dir.File("ttyUSB7"), sysfs), std::nullopt) << "unreadable";
 
     const std::string slow = LatencyTimerNote("/dev/serial/by-id/x", "ttyUSB7", 16);
-    EXPECT_EQ(slow.rfind("Serial port /dev/serial/by-id/x: the USB adapter's latency timer is 16 ms, "
-                         "so a reading may wait up to 16 ms",
-                         0),
-              0u)
+    EXPECT_EQ(
+        slow.rfind("Serial port /dev/serial/by-id/x: the USB adapter's latency timer is 16 ms, "
+                   "so a reading may wait up to 16 ms",
+                   0),
+        0u)
         << slow;
     EXPECT_NE(slow.find("echo 1 > /sys/bus/usb-serial/devices/ttyUSB7/latency_timer"),
               std::string::npos);
