@@ -74,7 +74,8 @@ TEST_F(ReplayCommandLineTest, TheMonthlyClockFileIsNoHourlyFile) {
                            "\r\n");
         ASSERT_EQ(Run({"--ini", Ini(), Data()}), 0) << Stderr();
         out[withClockFile] = Stdout();
-        err[withClockFile] = Stderr();
+        // The summary without its last line, the run's own duration and speed.
+        err[withClockFile] = Stderr().substr(0, Stderr().find("Time: "));
     }
     EXPECT_NE(err[1].find("Readings: 3600 from 1 file(s)"), std::string::npos) << err[1];
     EXPECT_EQ(out[1], out[0]);

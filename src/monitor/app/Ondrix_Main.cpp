@@ -256,8 +256,18 @@ void TfrmMain::ShowPendingWrites(std::size_t waiting, int64_t dropped) {
 }
 
 void TfrmMain::ShowClockQuality(const std::string& text, bool alarm) {
-    FClockPanel->setText(QString::fromStdString(text));
+    const QString shown = QString::fromStdString(text);
+    FClockPanel->setText(shown);
+    // As wide as its longest text, so "Clock not synchronised" is never cut; the trigger
+    // panel, the widest, gives up that room.
+    const int width =
+        FClockPanel->fontMetrics().horizontalAdvance(QStringLiteral("Clock not synchronised")) +
+        4 * FClockPanel->fontMetrics().averageCharWidth() + 8;
+    FClockPanel->setFixedWidth(width);
+    const bool appeared = !FClockPanel->isVisibleTo(this);
     FClockPanel->setVisible(true);
+    if (appeared)
+        FormResize();
     FClockAlarm = alarm;
     QPalette palette = FClockPanel->palette();
     palette.setColor(QPalette::Window,
@@ -416,6 +426,11 @@ void TfrmMain::FormResize() {
         gridTrigger->setColumnWidth(column, l.ColumnWidth);
     for (int panel = 0; panel < 5; ++panel)
         FPanels[panel]->setFixedWidth(l.PanelWidths[panel]);
+    FPanels[spTriggers]->setFixedWidth(std::max(0, l.PanelWidths[spTriggers] - ClockPanelWidth()));
+}
+
+int TfrmMain::ClockPanelWidth() const {
+    return FClockPanel->isVisibleTo(this) ? FClockPanel->width() : 0;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

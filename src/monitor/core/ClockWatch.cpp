@@ -36,13 +36,12 @@ void TClockWatch::Start() {
     FHour = HourNow();
     FStepCheck.Check(Clock().UtcUs(), Clock().MonotonicUs());
     WriteLine("start", nullptr, nullptr);
+    // An unsynchronised start is in the clock file and the status bar; the log tells of
+    // losing and regaining it.
     const TClockQuality& q = FStatus.Quality;
     if (!q.Readable)
         Log("Clock quality cannot be read (" + q.Error +
             "); the clock file records the time stamps without it.");
-    else if (!q.Synchronised)
-        Log("Clock not synchronised at start: no time source (chrony, systemd-timesyncd) "
-            "disciplines the system clock, so the time stamps may drift.");
     ShowPanel();
     Publish();
     FTimer->SetEnabled(true);

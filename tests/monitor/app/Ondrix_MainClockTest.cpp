@@ -4,6 +4,7 @@
 #include "Ondrix_Main.h"
 
 #include "Clock.h"
+#include "ClockQuality.h"
 #include "ClockTimers.h"
 #include "IniFunctions.h"
 #include "ModalCloser.h"

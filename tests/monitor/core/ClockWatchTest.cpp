@@ -182,14 +182,18 @@ TEST_F(ClockWatchTest, LostAndRegainedSynchronisationEachLogOneLine) {
               std::string::npos);
 }
 
-TEST_F(ClockWatchTest, UnsynchronisedAtStartIsLoggedOnce) {
+TEST_F(ClockWatchTest, UnsynchronisedAtStartIsInTheFileAndTheLogHasItsEnd) {
     FSource.Now = TFakeClockQuality::Unsynced();
     Start();
     Pass(60000);
     EXPECT_EQ(Lines().size(), 2u);
-    ASSERT_EQ(Log().size(), 1u);
-    EXPECT_EQ(Log()[0].rfind("Clock not synchronised at start", 0), 0u);
+    EXPECT_NE(Lines()[1].find(",start,0,"), std::string::npos) << Lines()[1];
+    EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(FView.Alarm);
+    FSource.Now = TFakeClockQuality::Synced(1);
+    Pass(60000);
+    ASSERT_EQ(Log().size(), 1u);
+    EXPECT_EQ(Log()[0].rfind("Clock synchronisation regained", 0), 0u);
 }
 
 TEST_F(ClockWatchTest, StepsBeyond100MsAreLoggedAndRecordedOnceJitterIsNot) {
