@@ -22,7 +22,13 @@ deb=$(ls build-package/ondrix_*.deb)
 
 echo "== $deb"
 dpkg-deb --info "$deb"
-dpkg-deb --contents "$deb"
+contents=$(dpkg-deb --contents "$deb")
+printf '%s\n' "$contents"
+# The monitor's About box links to the README by this very name, so it must not be compressed.
+if ! grep -q ' \./usr/share/doc/ondrix/README\.md$' <<<"$contents"; then
+    echo "package.sh: $deb lacks /usr/share/doc/ondrix/README.md, the About box's link" >&2
+    exit 1
+fi
 echo "== lintian"
 lintian --info --display-info --fail-on error "$deb"
 echo "lintian: no errors"

@@ -6,9 +6,12 @@
 namespace {
 
 std::atomic<bool> GStopRequested{false};
+std::atomic<int> GStopSignal{0};
 static_assert(std::atomic<bool>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void OnStopSignal(int) {
+extern "C" void OnStopSignal(int signal) {
+    GStopSignal = signal;
     RequestStop();
 }
 
@@ -28,4 +31,8 @@ void RequestStop() {
 
 bool StopRequested() {
     return GStopRequested;
+}
+
+int StopSignalNumber() {
+    return GStopSignal;
 }

@@ -5,3 +5,6 @@ void InstallStopSignals();
 // Safe to call from a signal handler.
 void RequestStop();
 bool StopRequested();
+// The signal that asked to stop (SIGINT, SIGTERM), 0 when none did: a program that ends
+// for it exits with 128 plus that number, as the shell expects.
+int StopSignalNumber();

@@ -132,6 +132,8 @@ public:
             session->FUnconfirmed.Confirm(session->FPingMark);
         else if (Contains(text, "host name verification failed"))
             session->FHostMismatch = true;
+        else if (Contains(text, "OpenSSL Error"))
+            session->KeepVerifyResult();
     }
 
 private:
@@ -141,6 +143,7 @@ private:
     void Attempt(int64_t now) {
         FAttemptStartMs = now;
         FHostMismatch = false;
+        FVerifyResult = X509_V_OK;
         if (!Settings().Username.empty()) {
             // A rotated password is taken up by the next connection, without a restart.
             std::string password;
@@ -182,12 +185,22 @@ private:
         FAnnounced = true;
     }
 
+    // The library reports a failed handshake while its TLS session still exists, and may
+    // have freed it by the time mosquitto_loop returns: the reason is kept from then.
+    void KeepVerifyResult() {
+        const auto* ssl = static_cast<const SSL*>(mosquitto_ssl_get(Client()));
+        if (ssl && SSL_get_verify_result(ssl) != X509_V_OK)
+            FVerifyResult = SSL_get_verify_result(ssl);
+    }
+
     std::string FailureText(int rc) const {
         if (rc != MOSQ_ERR_TLS)
             return ErrorText(rc);
         const auto* ssl = static_cast<const SSL*>(mosquitto_ssl_get(Client()));
-        return TlsFailureText(ssl ? SSL_get_verify_result(ssl) : X509_V_OK, FHostMismatch,
-                              Settings().Host);
+        long verifyResult = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
+        if (verifyResult == X509_V_OK)
+            verifyResult = FVerifyResult;
+        return TlsFailureText(verifyResult, FHostMismatch, Settings().Host);
     }
 
     std::string DisconnectText(int rc) const {
@@ -298,6 +311,7 @@ private:
     bool FAnnounced = false;
     bool FRejectNoted = false;
     bool FHostMismatch = false;
+    long FVerifyResult = X509_V_OK;
     int64_t FAttemptStartMs = 0;
     bool FDropping = false;
     uint64_t FReportedReadings = 0, FReportedEvents = 0;

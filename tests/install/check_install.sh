@@ -45,7 +45,8 @@ desktops=("$desktop")
 units=("$monitor_unit")
 data_files=("$icon" "$metainfo" "$sysusers" "$tmpfiles"
     share/doc/ondrix/copyright share/doc/ondrix/changelog.gz
-    share/doc/ondrix/examples/site1.ini)
+    share/doc/ondrix/examples/site1.ini
+    share/doc/ondrix/README.md) # uncompressed: the monitor's About box links to it by this name
 if [ "$stats_service" = ON ]; then
     desktops+=(share/applications/org.ondrix.OndrixStats.desktop)
     units+=(lib/systemd/system/ondrix-stats.service)

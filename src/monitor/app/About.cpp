@@ -1,44 +1,21 @@
 #include "About.h"
 
+#include "AboutLink.h"
+#include "LinkLabel.h"
 #include "OndrixVersion.h"
 
-#include <QDesktopServices>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QUrl>
-
-#include <functional>
 
 namespace {
 
 constexpr int LabelLeft = 2;
 constexpr int LabelWidth = 300;
-
-// A label that runs a handler when it is clicked, like a link.
-class TClickLabel : public QLabel {
-public:
-    TClickLabel(const QString& text, QWidget* parent, std::function<void()> onClick)
-        : QLabel(text, parent), FOnClick(std::move(onClick)) {
-        setCursor(Qt::PointingHandCursor);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, QColor(Qt::blue));
-        setPalette(palette);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        QLabel::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            FOnClick();
-    }
-
-private:
-    std::function<void()> FOnClick;
-};
 
 QLabel* CentredLabel(QLabel* label, int top, int height) {
     label->setGeometry(LabelLeft, top, LabelWidth, height);
@@ -58,10 +35,11 @@ const char* const MailAddress = "";
 
 } // namespace
 
-TfrmAbout::TfrmAbout(QWidget* parent)
+TfrmAbout::TfrmAbout(QWidget* parent, TUrlOpener* opener)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint) {
+                          Qt::WindowCloseButtonHint),
+      FOpener(opener ? opener : &FDesktopOpener) {
     setWindowTitle(QStringLiteral("About..."));
     setFixedSize(303, 307);
     QFont base(QStringLiteral("MS Sans Serif"));
@@ -76,11 +54,13 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     Label3 =
         CentredLabel(new QLabel(QStringLiteral("Written by the Ondrix developers"), this), 68, 19);
     Label3->setWordWrap(true);
-    lblWebSite =
-        CentredLabel(new TClickLabel(WebAddress(), this, [this] { lblWebSiteClick(); }), 88, 17);
+    lblWebSite = new TLinkLabel(QString(), this);
+    CentredLabel(lblWebSite, 88, 17);
     lblWebSite->setFont(SizedFont(base, 11));
-    Label2 = CentredLabel(
-        new TClickLabel(QString::fromUtf8(MailAddress), this, [this] { Label2Click(); }), 109, 13);
+    connect(lblWebSite, &TLinkLabel::Activated, this, &TfrmAbout::lblWebSiteClick);
+    Label2 = new TLinkLabel(QString::fromUtf8(MailAddress), this);
+    CentredLabel(Label2, 109, 13);
+    connect(Label2, &TLinkLabel::Activated, this, &TfrmAbout::Label2Click);
     Label2->hide();
 
     Memo1 = new QPlainTextEdit(this);
@@ -98,6 +78,9 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     cmdOk->setGeometry(112, 271, 85, 27);
     cmdOk->setDefault(true);
     connect(cmdOk, &QPushButton::clicked, this, &TfrmAbout::cmdOkClick);
+    // Enter right after opening closes the box; the link is one Tab away.
+    cmdOk->setFocus();
+    SetLink(WebAddress());
     FormCreate();
 }
 
@@ -107,8 +90,21 @@ QString TfrmAbout::FileVersion() {
     return describe.isEmpty() ? version : version + QStringLiteral(" (") + describe + u')';
 }
 
-QString TfrmAbout::WebAddress() {
-    return QStringLiteral(ONDRIX_WEB_ADDRESS);
+QUrl TfrmAbout::WebAddress() {
+    const TAboutLink link =
+        AboutLink({ONDRIX_WEB_ADDRESS, QCoreApplication::applicationDirPath().toStdString(),
+                   ONDRIX_BUILD_BIN_DIR, ONDRIX_DOC_FROM_BIN, ONDRIX_SOURCE_README});
+    const QString target = QString::fromStdString(link.Target);
+    return link.IsLocalFile ? QUrl::fromLocalFile(target) : QUrl(target);
+}
+
+void TfrmAbout::SetLink(const QUrl& url) {
+    FLink = url;
+    const QString address = url.toDisplayString();
+    // A long path keeps its start and its file name; the whole address is in the tip.
+    lblWebSite->setText(
+        lblWebSite->fontMetrics().elidedText(address, Qt::ElideMiddle, lblWebSite->width() - 4));
+    lblWebSite->setToolTip(address);
 }
 
 void TfrmAbout::FormCreate() {
@@ -120,13 +116,25 @@ void TfrmAbout::cmdOkClick() {
 }
 
 void TfrmAbout::OpenLink(const QUrl& url) {
-    if (!url.isValid() || !QDesktopServices::openUrl(url))
-        QMessageBox::critical(this, windowTitle(), QStringLiteral("Failed to execute!"),
-                              QMessageBox::Ok);
+    QString why;
+    if (!url.isValid())
+        why = QStringLiteral("The address %1 is not valid.").arg(url.toDisplayString());
+    else if (url.isLocalFile() && !QFileInfo(url.toLocalFile()).isFile())
+        why = QStringLiteral("%1 does not exist; reinstalling the program puts it back.")
+                  .arg(url.toLocalFile());
+    else if (!FOpener->Open(url))
+        why = QStringLiteral("Nothing on this desktop opens %1; open it in a browser yourself.")
+                  .arg(url.toDisplayString());
+    if (why.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Critical, windowTitle(), QStringLiteral("Failed to execute!"),
+                    QMessageBox::Ok, this);
+    box.setInformativeText(why);
+    box.exec();
 }
 
 void TfrmAbout::lblWebSiteClick() {
-    OpenLink(QUrl(WebAddress()));
+    OpenLink(FLink);
 }
 
 void TfrmAbout::Label2Click() {

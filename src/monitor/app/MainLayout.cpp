@@ -1,5 +1,7 @@
 #include "MainLayout.h"
 
+#include <numeric>
+
 TMainLayout MainLayout(int W, int H, int chartTop) {
     TMainLayout l;
     l.ReadoutLeft = W - 165;
@@ -10,8 +12,19 @@ TMainLayout MainLayout(int W, int H, int chartTop) {
     l.GridTop = chartTop + l.ChartHeight + 15;
     l.GridWidth = W - 32;
     l.GridHeight = H - l.GridTop - 85;
-    l.ColumnWidth = l.GridWidth / 6 - 2;
     for (int panel = 0; panel < 5; ++panel)
         l.PanelWidths[panel] = panel == 2 ? W / 3 : W / 6;
     return l;
+}
+
+std::vector<int> GridColumnWidths(int available, const std::vector<int>& needed) {
+    std::vector<int> widths = needed;
+    const int count = static_cast<int>(widths.size());
+    const int spare = available - std::accumulate(needed.begin(), needed.end(), 0);
+    if (count == 0 || spare <= 0)
+        return widths;
+    for (int& width : widths)
+        width += spare / count;
+    widths.back() += spare % count;
+    return widths;
 }

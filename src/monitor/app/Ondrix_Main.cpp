@@ -18,6 +18,7 @@
 #include "QtTimerFactory.h"
 #include "QtWaiter.h"
 #include "TriggerBank.h"
+#include "TriggerGridColumns.h"
 #include "WindowFrame.h"
 
 #include <QApplication>
@@ -158,12 +159,13 @@ void TfrmMain::CreateComponents() {
     gridTrigger->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     gridTrigger->horizontalHeader()->setHighlightSections(false);
     gridTrigger->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Six columns of width div 6 - 2 fill the grid; the vertical bar must not add a
-    // horizontal one.
-    gridTrigger->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The columns fill the grid; only in a window too narrow for whole texts does the grid
+    // scroll sideways.
+    gridTrigger->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     gridTrigger->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridTrigger->setSelectionMode(QAbstractItemView::SingleSelection);
     gridTrigger->setWordWrap(false);
+    FGridColumns = std::make_unique<TTriggerGridColumns>(gridTrigger);
 }
 
 void TfrmMain::CreateMenu() {
@@ -319,9 +321,12 @@ void TfrmMain::SetReadoutAlarm(TReadout readout, bool alarm) {
 void TfrmMain::AddTriggerRow(const std::string (&fields)[6]) {
     // The grid's rows below the heading: one blank row before the first event.
     const int last = gridTrigger->rowCount() - 1;
-    for (int column = 0; column < 6; ++column)
-        gridTrigger->setItem(last, column,
-                             new QTableWidgetItem(QString::fromStdString(fields[column])));
+    QStringList texts;
+    for (int column = 0; column < 6; ++column) {
+        texts << QString::fromStdString(fields[column]);
+        gridTrigger->setItem(last, column, new QTableWidgetItem(texts.back()));
+    }
+    FGridColumns->Widen(texts);
     const bool first = gridTrigger->rowCount() == 1;
     gridTrigger->setRowCount(gridTrigger->rowCount() + 1);
     if (!first) {
@@ -389,6 +394,7 @@ void TfrmMain::FormShow() {
     gridTrigger->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("Start"),
                                             QStringLiteral("Stop"), QStringLiteral("Delta f"),
                                             QStringLiteral("Slope"), QStringLiteral("Type")});
+    FGridColumns->Fit();
     mnuDebugPlayBack->setVisible(FOptions.ShowPlaybackArgument());
     // Once the window is on screen and the event loop runs.
     QMetaObject::invokeMethod(this, &TfrmMain::WMInitialPaint, Qt::QueuedConnection);
@@ -422,8 +428,7 @@ void TfrmMain::FormResize() {
     grpStats->setGeometry(l.StatsLeft, grpStats->y(), l.StatsWidth, grpStats->height());
     Chart1->resize(l.ChartWidth, l.ChartHeight);
     gridTrigger->setGeometry(gridTrigger->x(), l.GridTop, l.GridWidth, l.GridHeight);
-    for (int column = 0; column < 6; ++column)
-        gridTrigger->setColumnWidth(column, l.ColumnWidth);
+    FGridColumns->Fit();
     for (int panel = 0; panel < 5; ++panel)
         FPanels[panel]->setFixedWidth(l.PanelWidths[panel]);
     FPanels[spTriggers]->setFixedWidth(std::max(0, l.PanelWidths[spTriggers] - ClockPanelWidth()));

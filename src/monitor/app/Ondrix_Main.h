@@ -27,6 +27,7 @@ class TQtSoundPlayer;
 class TQtTimerFactory;
 class TQtWaiter;
 class TTriggerBank;
+class TTriggerGridColumns;
 class TWindowFrame;
 
 class TfrmMain : public QMainWindow, public TMonitorView, public TSettingsHost {
@@ -153,6 +154,7 @@ private:
     std::unique_ptr<TMqttPublishing> FPublishing; // plugged into the assembly: outlives it
     std::unique_ptr<TMonitorAssembly> FAssembly;
     std::unique_ptr<TfrmDebug> FDebug;
+    std::unique_ptr<TTriggerGridColumns> FGridColumns;
     TPanelLabel* FPanels[5] = {};
     TPanelLabel* FPendingPanel = nullptr;
     TPanelLabel* FClockPanel = nullptr;

@@ -1,6 +1,7 @@
 // ondrix: the grid monitor. Parses the command line, finds the settings file, takes the
 // user's number and time separators from the system locale, then runs the window or,
 // with --headless, the same monitor without one.
+#include "DesktopEntries.h"
 #include "FormatSettings.h"
 #include "HasDisplay.h"
 #include "HeadlessRunner.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(MonitorDesktopEntry));
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
     TfrmMain frmMain(options);
     frmMain.show();

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -334,17 +334,18 @@ void TfrmSettings::btnBrowseForDataDirClick() {
 }
 
 void TfrmSettings::btnTriggerWavClick() {
-    const QString fileName =
-        QFileDialog::getOpenFileName(this, QString(), QCoreApplication::applicationDirPath(),
-                                     QStringLiteral("WAV files (*.wav);;All files (*)"));
-    if (!fileName.isEmpty())
-        editTriggerWavFile->setText(fileName);
+    // An installed program's own folder holds no sounds: the data directory is the user's.
+    PickFileInto(editTriggerWavFile, QString(), QStringLiteral("WAV files (*.wav);;All files (*)"),
+                 editDataDirectory->text());
 }
 
-void TfrmSettings::PickFileInto(QLineEdit* edit, const QString& title, const QString& filters) {
-    const QString current = edit->text();
-    const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    const QString fileName = QFileDialog::getOpenFileName(this, title, folder, filters);
+void TfrmSettings::PickFileInto(QLineEdit* edit, const QString& title, const QString& filters,
+                                const QString& fallbackFolder) {
+    const QString folder = QString::fromStdString(PickerStartFolder(
+        edit->text().toStdString(), fallbackFolder.toStdString(),
+        [](const std::string& dir) { return QFileInfo(QString::fromStdString(dir)).isDir(); }));
+    const QString fileName = QFileDialog::getOpenFileName(
+        this, title, folder.isEmpty() ? QDir::homePath() : folder, filters);
     if (!fileName.isEmpty())
         edit->setText(fileName);
 }

@@ -195,8 +195,10 @@ private:
     void FillPortList();
     void ShowAllSampleReadouts();
     void Warn(const QString& message);
-    // A file picker starting at the folder of the box's file; the choice replaces the text.
-    void PickFileInto(QLineEdit* edit, const QString& title, const QString& filters);
+    // A file picker for a box: opens in the folder of the file the box names, else in
+    // fallbackFolder, else in the user's home; a file chosen replaces the box's text.
+    void PickFileInto(QLineEdit* edit, const QString& title, const QString& filters,
+                      const QString& fallbackFolder = QString());
 
     TSettingsHost& FHost;
     QHash<const TSettingsKey*, QWidget*> FBindings;

@@ -5,6 +5,8 @@
 #include "NumberFormat.h"
 #include "SettingsLoader.h"
 
+#include <filesystem>
+
 namespace {
 
 std::string Trim(const std::string& text) {
@@ -93,4 +95,14 @@ std::string CheckMqttEntries(const TMqttEntries& entries) {
     if (keepAlive < 5 || keepAlive > 65535)
         return "MQTT \"Keep Alive\" must be between 5 and 65535 seconds.";
     return "";
+}
+
+std::string PickerStartFolder(const std::string& currentFile, const std::string& fallbackFolder,
+                              const std::function<bool(const std::string&)>& directoryExists) {
+    const std::string folder = std::filesystem::path(currentFile).parent_path().string();
+    if (!folder.empty() && directoryExists(folder))
+        return folder;
+    if (!fallbackFolder.empty() && directoryExists(fallbackFolder))
+        return fallbackFolder;
+    return {};
 }

@@ -24,6 +24,11 @@ std::string DisplayWindowPresetText(const std::string& seconds);
 // The seconds of a preset: its unit letter removed and blanks trimmed ("120 s" -> "120").
 std::string PresetSeconds(const std::string& preset);
 
+// Where a file picker opens: the folder of the file a box names, else the fallback folder;
+// a folder counts only when it exists. Empty when neither does.
+std::string PickerStartFolder(const std::string& currentFile, const std::string& fallbackFolder,
+                              const std::function<bool(const std::string&)>& directoryExists);
+
 // The boxes the confirmation checks.
 struct TDialogEntries {
     std::string DataDirectory;

@@ -1,15 +1,17 @@
 #include "ConsoleView.h"
+#include "ConsoleProgress.h"
 #include "MessageStamp.h"
-#include <cstdio>
 
-namespace {
-void WriteLine(std::FILE* stream, const std::string& text) {
+void TConsoleView::WriteLine(std::FILE* stream, const std::string& text) {
     const std::string line = StampedMessage(text) + "\n";
+    if (FProgress)
+        FProgress->Clear();
     std::fwrite(line.data(), 1, line.size(), stream);
     // Whoever watches a long range run, or the journal, sees each line as it comes.
     std::fflush(stream);
+    if (FProgress)
+        FProgress->Redraw();
 }
-} // namespace
 
 void TConsoleView::AddMessage(const std::string& text) {
     WriteLine(stdout, text);

@@ -3,12 +3,14 @@
 #include "StatsPaths.h"
 #include "TextFile.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -40,11 +42,25 @@ TStatsChartView::TStatsChartView(QWidget* parent) : QWidget(parent) {
     FDay->setObjectName(QStringLiteral("cmbChartDay"));
     FDay->setMinimumContentsLength(12);
     controls->addWidget(FDay);
+    FZoom = new QCheckBox(QStringLiteral("Zoom to data"), this);
+    FZoom->setObjectName(QStringLiteral("chkZoomToData"));
+    FZoom->setChecked(true);
+    controls->addWidget(FZoom);
     FStatus = new QLabel(this);
     controls->addWidget(FStatus, 1);
     layout->addLayout(controls);
-    FCanvas = new TStatsChartCanvas(*this, this);
-    layout->addWidget(FCanvas, 1);
+    FScroller = new QScrollArea(this);
+    FScroller->setObjectName(QStringLiteral("scrChart"));
+    FScroller->setWidgetResizable(true);
+    FScroller->setFrameShape(QFrame::NoFrame);
+    FScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FCanvas = new TStatsChartCanvas(*this, FScroller);
+    FScroller->setWidget(FCanvas);
+    layout->addWidget(FScroller, 1);
+    connect(FZoom, &QCheckBox::toggled, this, [this](bool on) {
+        FCanvas->ZoomToData = on;
+        FCanvas->update();
+    });
 
     FRefreshTimer.setSingleShot(true);
     FRefreshTimer.setInterval(0);
@@ -82,6 +98,22 @@ void TStatsChartView::ShowDay(const std::string& dateStr) {
         FFilling = false;
     }
     FCanvas->ShownDay = Day();
+    UpdateCanvas();
+}
+
+void TStatsChartView::SetZoomToData(bool on) {
+    FZoom->setChecked(on);
+}
+
+bool TStatsChartView::ZoomToData() const {
+    return FZoom->isChecked();
+}
+
+void TStatsChartView::UpdateCanvas() {
+    const int panels = !FProblem.empty()           ? 0
+                       : FCanvas->ShownDay.empty() ? YearPanelCount(FStats)
+                                                   : 2;
+    FCanvas->setMinimumHeight(panels == 0 ? 0 : ChartsMinimumHeight(FCanvas->font(), panels));
     FCanvas->update();
 }
 
@@ -115,7 +147,7 @@ void TStatsChartView::Refresh() {
     FCanvas->Stats = &FStats;
     FCanvas->Hist = &FHist;
     FCanvas->Problem = FProblem;
-    FCanvas->update();
+    UpdateCanvas();
 }
 
 void TStatsChartView::FillDayList() {
@@ -148,8 +180,9 @@ void TStatsChartCanvas::paintEvent(QPaintEvent*) {
                    Q(Problem));
         return;
     }
-    FPanels = ShownDay.empty() ? PaintYearCharts(p, rect(), font(), colours, ShownYear, *Stats)
-                               : PaintDayCharts(p, rect(), font(), colours, ShownDay, *Hist);
+    FPanels = ShownDay.empty()
+                  ? PaintYearCharts(p, rect(), font(), colours, ShownYear, *Stats, ZoomToData)
+                  : PaintDayCharts(p, rect(), font(), colours, ShownDay, *Hist);
 }
 
 std::string TStatsChartCanvas::DayUnder(const QPoint& at) const {

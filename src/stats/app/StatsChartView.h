@@ -2,7 +2,8 @@
 // The "Charts" tab of the statistics window: a year of daily statistics, or a day's
 // histograms, read from the files the program wrote. A year selector and a day list pick
 // what is shown; a click on a day of the year view shows its histograms; the pointer's
-// day or bin is told in a tooltip.
+// day or bin is told in a tooltip. The panels keep a readable height: where the tab is
+// smaller, they scroll.
 #include "StatsCharts.h"
 #include "StatsYearFiles.h"
 
@@ -11,8 +12,10 @@
 
 #include <string>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QSpinBox;
 class TStatsChartCanvas;
 
@@ -35,13 +38,22 @@ public:
     const std::string& Problem() const { return FProblem; }
     const TStatsYear& Stats() const { return FStats; }
     TStatsChartCanvas* Canvas() const { return FCanvas; }
+    QScrollArea* Scroller() const { return FScroller; }
+    // "Zoom to data": the year view's axis from the first to the last day with a row (on,
+    // as at start) or over the whole year.
+    void SetZoomToData(bool on);
+    bool ZoomToData() const;
 
 private:
     void FillDayList();
+    // The canvas's height for the panels now shown, and a repaint.
+    void UpdateCanvas();
 
     QSpinBox* FYear = nullptr;
     QComboBox* FDay = nullptr;
     QLabel* FStatus = nullptr;
+    QCheckBox* FZoom = nullptr;
+    QScrollArea* FScroller = nullptr;
     TStatsChartCanvas* FCanvas = nullptr;
     QTimer FRefreshTimer;
     TStatsYear FStats;
@@ -63,6 +75,7 @@ public:
 
     int ShownYear = 0;
     std::string ShownDay;
+    bool ZoomToData = true;
     const TStatsYear* Stats = nullptr;
     const THistYear* Hist = nullptr;
     std::string Problem;

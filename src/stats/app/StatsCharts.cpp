@@ -56,6 +56,33 @@ TBottomScale MonthScale() {
     return scale;
 }
 
+// Every k-th day within [min, max] as "d Mmm", k from 1, 2, 5, 7, 14 as maxTicks allows:
+// for a few weeks, where month ticks would leave the axis bare.
+TBottomScale DayScale() {
+    TBottomScale scale;
+    scale.WidestLabel = "30 Mmm";
+    scale.Ticks = [](double min, double max, int maxTicks) {
+        int step = 14;
+        for (int s : {1, 2, 5, 7, 14})
+            if ((max - min) / s <= std::max(1, maxTicks)) {
+                step = s;
+                break;
+            }
+        std::vector<std::pair<double, std::string>> ticks;
+        for (double d = std::ceil(min); d <= max; d += step) {
+            const TDateTimeFields f = DecodeDateTime(d);
+            ticks.emplace_back(d, std::to_string(f.Day) + " " + MonthNames[f.Month - 1]);
+        }
+        return ticks;
+    };
+    return scale;
+}
+
+// Months for a long axis, days for a short one.
+TBottomScale DateScale(double min, double max) {
+    return max - min > 62 ? MonthScale() : DayScale();
+}
+
 // Metric values with as many decimals as their step needs.
 TBottomScale ValueScale() {
     TBottomScale scale;
@@ -228,8 +255,44 @@ TChartColours ChartColours(const QPalette& palette) {
     return c;
 }
 
+std::pair<double, double> YearAxisRange(int year, const TStatsYear& stats, bool zoomToData) {
+    const double jan1 = EncodeDate(year, 1, 1), next = EncodeDate(year + 1, 1, 1);
+    if (!zoomToData || stats.Days.empty())
+        return {jan1, next};
+    double first = stats.Days.front().Date, last = first;
+    for (const TStatsDay& d : stats.Days) {
+        first = std::min(first, d.Date);
+        last = std::max(last, d.Date);
+    }
+    return {std::max(jan1, first - ZoomMarginDays), std::min(next, last + 1 + ZoomMarginDays)};
+}
+
+int YearPanelCount(const TStatsYear& stats) {
+    const bool voltage = std::any_of(stats.Days.begin(), stats.Days.end(),
+                                     [](const TStatsDay& d) { return d.HasVoltage(); });
+    return voltage ? 5 : 4;
+}
+
+int ChartsMinimumHeight(const QFont& font, int panels) {
+    const QFontMetrics fm(font);
+    // As DrawHeader and BeginPanel lay them out: the header line, then per panel its title
+    // and the axes' margins around the plot.
+    const int header = fm.height() + 8;
+    TChartAxis left, right, bottom;
+    right.SetVisible(false);
+    left.SetDataRange(0, 1);
+    bottom.SetDataRange(0, 1);
+    const QRect trial(0, 0, 800, 1000);
+    const TChartLayout layout =
+        ChartLayout(trial, left, right, bottom, MetricsOf(font), MonthScale());
+    const int overhead = fm.height() + 2 + trial.height() - layout.Plot.height();
+    // One pixel a panel for the rounding of the split.
+    return header + panels * (MinPlotHeight + overhead + 1);
+}
+
 TChartGeometry PaintYearCharts(QPainter& p, const QRect& rect, const QFont& font,
-                               const TChartColours& c, int year, const TStatsYear& stats) {
+                               const TChartColours& c, int year, const TStatsYear& stats,
+                               bool zoomToData) {
     p.save();
     p.setFont(font);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -248,9 +311,9 @@ TChartGeometry PaintYearCharts(QPainter& p, const QRect& rect, const QFont& font
         if (d.HasVoltage())
             withVoltage.push_back(&d);
     }
-    const double x0 = EncodeDate(year, 1, 1), x1 = EncodeDate(year + 1, 1, 1);
-    const TBottomScale months = MonthScale();
-    const auto parts = Split(body, withVoltage.empty() ? 4 : 5);
+    const auto [x0, x1] = YearAxisRange(year, stats, zoomToData);
+    const TBottomScale months = DateScale(x0, x1);
+    const auto parts = Split(body, YearPanelCount(stats));
     TChartGeometry geometry;
     const auto begin = [&](size_t i, const std::string& title, std::pair<double, double> y) {
         TPanel panel = BeginPanel(p, parts[i], font, c, title, y.first, y.second, x0, x1, months);

@@ -11,6 +11,7 @@
 #include <QRect>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -38,9 +39,24 @@ struct TChartPanel {
 using TChartGeometry = std::vector<TChartPanel>;
 
 // The year's panels: frequency band and mean, standard deviation, ROCOF and Delta extremes,
-// and the voltage band when any day had voltage. Days without a row stay empty.
+// and the voltage band when any day had voltage. Days without a row stay empty. With
+// zoomToData the axis runs from the first to the last day with a row, a few days' margin
+// either side (within the year); without it, or without any row, over the whole year.
 TChartGeometry PaintYearCharts(QPainter& p, const QRect& rect, const QFont& font,
-                               const TChartColours& colours, int year, const TStatsYear& stats);
+                               const TChartColours& colours, int year, const TStatsYear& stats,
+                               bool zoomToData = true);
+
+constexpr int ZoomMarginDays = 3;
+// The year view's axis, [from, to) in days.
+std::pair<double, double> YearAxisRange(int year, const TStatsYear& stats, bool zoomToData);
+
+// Panels of the year view: four, five when any day had voltage. The day view has two.
+int YearPanelCount(const TStatsYear& stats);
+
+// Every panel's plot keeps at least this height; below the height that needs, the view
+// scrolls instead of squeezing the panels.
+constexpr int MinPlotHeight = 110;
+int ChartsMinimumHeight(const QFont& font, int panels);
 
 // The day's ROCOF and Delta histograms; bars span their bins' edges.
 TChartGeometry PaintDayCharts(QPainter& p, const QRect& rect, const QFont& font,

@@ -15,7 +15,7 @@
 #include <filesystem>
 
 std::string PlotStatsToFile(int year, const std::string& day, const std::string& out,
-                            const QSize& size) {
+                            const QSize& size, bool zoomToData) {
     const TDateTime jan1 = EncodeDate(year, 1, 1);
     const std::string statsPath = StatsFileName(jan1);
     std::error_code ec;
@@ -43,7 +43,7 @@ std::string PlotStatsToFile(int year, const std::string& day, const std::string&
     const QRect rect(QPoint(0, 0), size);
     const auto paint = [&](QPainter& p) {
         if (day.empty())
-            PaintYearCharts(p, rect, font, colours, year, stats);
+            PaintYearCharts(p, rect, font, colours, year, stats, zoomToData);
         else
             PaintDayCharts(p, rect, font, colours, day, hist);
     };

@@ -6,7 +6,8 @@
 #include <string>
 
 // The year's charts, or with day ("yyyy-mm-dd") that day's histograms, written to out;
-// its ending (.png or .svg) picks the format. Needs a QGuiApplication. Returns "" when the
-// file was written, else what went wrong.
+// its ending (.png or .svg) picks the format. zoomToData: the year's axis from its first to
+// its last day with a row, else the whole year. Needs a QGuiApplication. Returns "" when
+// the file was written, else what went wrong.
 std::string PlotStatsToFile(int year, const std::string& day, const std::string& out,
-                            const QSize& size);
+                            const QSize& size, bool zoomToData = true);

@@ -1,8 +1,10 @@
 // ondrix-stats: the daily statistics of the monitor's hourly files. Without an option it
 // opens its window; --headless runs the window's scheduler without one; the --process-*
 // options process days on the command line and end.
+#include "ConsoleProgress.h"
 #include "ConsoleView.h"
 #include "DayProcessor.h"
+#include "DesktopEntries.h"
 #include "FormatSettings.h"
 #include "HasDisplay.h"
 #include "HeadlessScheduler.h"
@@ -12,6 +14,8 @@
 #include "ManualRuns.h"
 #include "StatsCommandLine.h"
 #include "StatsPlot.h"
+#include "StatsRunSettings.h"
+#include "StopSignals.h"
 #include "uFrmStatsMain.h"
 
 #include <QApplication>
@@ -20,10 +24,12 @@
 #include <QLocale>
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -42,19 +48,36 @@ void PrintError(const std::string& text) {
     std::fprintf(stderr, "ondrix-stats: %s\n", text.c_str());
 }
 
+// A stop signal ends the run once its day is written; the exit status says which signal.
+int StoppedBySignal() {
+    return 128 + (StopSignalNumber() != 0 ? StopSignalNumber() : SIGINT);
+}
+
 int RunCommandLine(const TStatsCommandLine& cmd) {
+    InstallStopSignals();
     TConsoleView view;
     TDayProcessor processor(view);
+    const auto oneDay = [&](TDateTime day) -> int {
+        const bool ok = ProcessOneDay(processor, view, day, ReadStatsRunSettings());
+        if (StopRequested())
+            return StoppedBySignal();
+        return ok ? ExitAllProcessed : ExitNothingToWrite;
+    };
     try {
         switch (cmd.Mode) {
         case TStatsRunMode::Day:
-            return ProcessOneDay(processor, view, cmd.First) ? ExitAllProcessed
-                                                             : ExitNothingToWrite;
+            return oneDay(cmd.First);
         case TStatsRunMode::Yesterday:
-            return ProcessOneDay(processor, view, UtcYesterday()) ? ExitAllProcessed
-                                                                  : ExitNothingToWrite;
+            return oneDay(UtcYesterday());
         case TStatsRunMode::Range: {
-            const TRangeResult r = ProcessRange(processor, view, cmd.First, cmd.Last);
+            TConsoleProgress progress(stderr, ::isatty(STDERR_FILENO) == 1);
+            view.SetProgress(&progress);
+            const TRangeResult r = ProcessRange(processor, view, cmd.First, cmd.Last,
+                                                ReadStatsRunSettings(), &progress);
+            progress.Finish();
+            view.SetProgress(nullptr);
+            if (r.Stopped)
+                return StoppedBySignal();
             return r.Failed == 0 ? ExitAllProcessed : ExitNothingToWrite;
         }
         case TStatsRunMode::Window:
@@ -89,8 +112,9 @@ int RunPlot(int argc, char** argv, const TStatsCommandLine& cmd) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
-    const std::string error = PlotStatsToFile(cmd.PlotYear, cmd.PlotDay, cmd.PlotOut,
-                                              QSize(cmd.PlotWidth, cmd.PlotHeight));
+    const std::string error =
+        PlotStatsToFile(cmd.PlotYear, cmd.PlotDay, cmd.PlotOut,
+                        QSize(cmd.PlotWidth, cmd.PlotHeight), cmd.PlotZoomToData);
     if (!error.empty()) {
         PrintError(error);
         return ExitError;
@@ -107,6 +131,7 @@ int RunWindow(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix Stats"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(StatsDesktopEntry));
     SetUserFormat(UserFormatFromLocale(QLocale::system()));
     TInstanceLock lock;
     if (!lock.Acquire(GetIniFileName())) {

@@ -7,6 +7,8 @@
 #include "MessageStamp.h"
 #include "StatsChartView.h"
 #include "StatsIcon.h"
+#include "StatsPaths.h"
+#include "StatsRunSettings.h"
 #include "StatsStyle.h"
 #include "StatsStyles.h"
 #include "uFrmDateRange.h"
@@ -20,9 +22,12 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTabWidget>
+#include <QThread>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -52,8 +57,12 @@ TfrmStatsMain::TfrmStatsMain(QWidget* parent)
 
     Timer1.setInterval(TStatsScheduler::CheckIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &TfrmStatsMain::Timer1Timer);
+    connect(&FRunner, &TStatsRunner::DayBegins, this, &TfrmStatsMain::RunDayBegins);
+    connect(&FRunner, &TStatsRunner::Finished, this, &TfrmStatsMain::RunFinished);
 }
 
+// The runner goes first of the members: a run still going is stopped after its day and
+// joined while the window can still take its messages.
 TfrmStatsMain::~TfrmStatsMain() = default;
 
 void TfrmStatsMain::CreateComponents() {
@@ -89,29 +98,80 @@ void TfrmStatsMain::CreateComponents() {
     StatusPanel0 = new QLabel(this);
     StatusPanel0->setFixedWidth(StatusPanelWidth);
     statusBar()->addWidget(StatusPanel0);
+    lblProgress = new QLabel(this);
+    lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    pbProgress = new QProgressBar(this);
+    pbProgress->setObjectName(QStringLiteral("pbProgress"));
+    pbProgress->setMaximumWidth(160);
+    statusBar()->addWidget(lblProgress);
+    statusBar()->addWidget(pbProgress, 1);
+    lblProgress->hide();
+    pbProgress->hide();
 
     TrayIcon1 = new QSystemTrayIcon(StatsIcon(), this);
     TrayIcon1->setToolTip(QStringLiteral("Ondrix Stats"));
     connect(TrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::DoubleClick)
+                // Trays served over D-Bus never report a double click: a single one must
+                // bring the window back by itself.
+                if (reason == QSystemTrayIcon::Trigger)
+                    TrayIcon1Click();
+                else if (reason == QSystemTrayIcon::DoubleClick)
                     TrayIcon1DblClick();
             });
 }
 
 void TfrmStatsMain::CreateMenu() {
     QMenu* mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
-    mnuFile->addAction(QStringLiteral("Process &Yesterday"), this,
-                       &TfrmStatsMain::mnuProcessYesterdayClick);
-    mnuFile->addAction(QStringLiteral("Process Date &Range..."), this,
-                       &TfrmStatsMain::mnuProcessDateClick);
+    actProcessYesterday = mnuFile->addAction(QStringLiteral("Process &Yesterday"), this,
+                                             &TfrmStatsMain::mnuProcessYesterdayClick);
+    actProcessDate = mnuFile->addAction(QStringLiteral("Process Date &Range..."), this,
+                                        &TfrmStatsMain::mnuProcessDateClick);
+    actStop = mnuFile->addAction(QStringLiteral("S&top"), this, &TfrmStatsMain::mnuStopClick);
+    actStop->setEnabled(false);
     mnuFile->addSeparator();
     mnuFile->addAction(QStringLiteral("&Settings..."), this, &TfrmStatsMain::mnuSettingsClick);
     mnuFile->addSeparator();
-    mnuFile->addAction(QStringLiteral("E&xit"), this, &TfrmStatsMain::mnuExitClick);
+    actExit = mnuFile->addAction(QStringLiteral("E&xit"), this, &TfrmStatsMain::mnuExitClick);
+
+    auto* btnStop = new QToolButton(this);
+    btnStop->setDefaultAction(actStop);
+    btnStop->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    statusBar()->addWidget(btnStop);
+    // Shown with the progress only.
+    connect(actStop, &QAction::enabledChanged, btnStop, &QWidget::setVisible);
+    btnStop->hide();
+    CreateTrayMenu();
+}
+
+void TfrmStatsMain::CreateTrayMenu() {
+    mnuTray = new QMenu(this);
+    actShowHide = new QAction(QStringLiteral("Hide"), this);
+    connect(actShowHide, &QAction::triggered, this, &TfrmStatsMain::TrayIcon1Click);
+    actProcessYesterdayNow = new QAction(QStringLiteral("Process Yesterday Now"), this);
+    connect(actProcessYesterdayNow, &QAction::triggered, this,
+            &TfrmStatsMain::mnuProcessYesterdayClick);
+    connect(actProcessYesterday, &QAction::enabledChanged, actProcessYesterdayNow,
+            &QAction::setEnabled);
+    mnuTray->addAction(actShowHide);
+    mnuTray->addAction(actProcessYesterdayNow);
+    mnuTray->addSeparator();
+    mnuTray->addAction(actExit);
+    connect(mnuTray, &QMenu::aboutToShow, this, &TfrmStatsMain::UpdateShowHide);
+    TrayIcon1->setContextMenu(mnuTray);
+}
+
+void TfrmStatsMain::UpdateShowHide() {
+    const bool shown = isVisible() && !isMinimized();
+    actShowHide->setText(shown ? QStringLiteral("Hide") : QStringLiteral("Show"));
 }
 
 void TfrmStatsMain::AddMessage(const std::string& text) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { AddMessage(text); }, Qt::QueuedConnection);
+        return;
+    }
     memoMessages->appendPlainText(Q(StampedMessage(text)));
     // A day's row or histogram has just been appended: the charts read their files again
     // once the window gets to it.
@@ -120,6 +180,11 @@ void TfrmStatsMain::AddMessage(const std::string& text) {
 }
 
 void TfrmStatsMain::ShowStatus(const std::string& text) {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this, text] { StatusPanel0->setText(Q(text)); }, Qt::QueuedConnection);
+        return;
+    }
     StatusPanel0->setText(Q(text));
     QCoreApplication::processEvents();
 }
@@ -154,8 +219,14 @@ bool TfrmStatsMain::TrayAvailable() const {
     return FTrayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 }
 
+void TfrmStatsMain::hideEvent(QHideEvent* event) {
+    QMainWindow::hideEvent(event);
+    UpdateShowHide();
+}
+
 void TfrmStatsMain::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    UpdateShowHide();
     // Without a window manager a window may never be activated; the start-up must not wait.
     QTimer::singleShot(0, this, [this] { FormActivate(); });
 }
@@ -166,6 +237,8 @@ void TfrmStatsMain::changeEvent(QEvent* event) {
         FormActivate();
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized))
         ApplicationEvents1Minimize();
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateShowHide();
 }
 
 void TfrmStatsMain::FormActivate() {
@@ -211,22 +284,73 @@ void TfrmStatsMain::TrayIcon1DblClick() {
     activateWindow();
 }
 
+void TfrmStatsMain::TrayIcon1Click() {
+    if (isVisible() && !isMinimized())
+        hide();
+    else
+        TrayIcon1DblClick();
+}
+
 void TfrmStatsMain::Timer1Timer() {
     FScheduler.Timer1Timer();
 }
 
+void TfrmStatsMain::StartRun(TStatsRunner::TJob job) {
+    if (!FRunner.Start(std::move(job)))
+        return;
+    actProcessYesterday->setEnabled(false);
+    actProcessDate->setEnabled(false);
+    actStop->setEnabled(true);
+}
+
 void TfrmStatsMain::mnuProcessYesterdayClick() {
-    RunReportingErrors([this] { ProcessOneDay(FProcessor, *this, UtcYesterday()); });
+    if (RunInProgress())
+        return;
+    const TDateTime day = UtcYesterday();
+    StartRun([this, day, settings = ReadStatsRunSettings()](TRangeControl&) {
+        ProcessOneDay(FProcessor, *this, day, settings);
+    });
 }
 
 void TfrmStatsMain::mnuProcessDateClick() {
+    if (RunInProgress())
+        return;
     TfrmDateRange frmDateRange(this, UtcYesterday());
     if (frmDateRange.exec() != QDialog::Accepted)
         return;
-    RunReportingErrors([&] {
-        ProcessRange(FProcessor, *this, frmDateRange.SelectedStartDate,
-                     frmDateRange.SelectedEndDate);
+    const TDateTime first = frmDateRange.SelectedStartDate, last = frmDateRange.SelectedEndDate;
+    StartRun([this, first, last, settings = ReadStatsRunSettings()](TRangeControl& control) {
+        ProcessRange(FProcessor, *this, first, last, settings, &control);
     });
+}
+
+void TfrmStatsMain::mnuStopClick() {
+    if (!RunInProgress())
+        return;
+    FRunner.RequestStop();
+    actStop->setEnabled(false);
+    StatusPanel0->setText(QStringLiteral("Stopping after the day in progress..."));
+}
+
+void TfrmStatsMain::RunDayBegins(int k, int count, double day) {
+    lblProgress->setText(
+        QStringLiteral("Day %1 of %2: %3").arg(k).arg(count).arg(Q(DateText(day))));
+    pbProgress->setRange(0, count);
+    pbProgress->setValue(k - 1);
+    lblProgress->show();
+    pbProgress->show();
+}
+
+void TfrmStatsMain::RunFinished(const QString& error) {
+    lblProgress->hide();
+    pbProgress->hide();
+    actStop->setEnabled(false);
+    actProcessYesterday->setEnabled(true);
+    actProcessDate->setEnabled(true);
+    if (!error.isEmpty())
+        ShowErrorBox(error);
+    if (FExitAfterRun)
+        close();
 }
 
 void TfrmStatsMain::mnuSettingsClick() {
@@ -243,6 +367,16 @@ void TfrmStatsMain::mnuExitClick() {
 }
 
 void TfrmStatsMain::closeEvent(QCloseEvent* event) {
+    // A run ends with its day whole: the window waits for it, answering meanwhile, and
+    // closes when it is through.
+    if (RunInProgress()) {
+        event->ignore();
+        if (!FExitAfterRun)
+            AddMessage("Exit: the run stops after the day in progress, then the program ends.");
+        FExitAfterRun = true;
+        mnuStopClick();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }

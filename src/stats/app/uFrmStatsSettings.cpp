@@ -1,6 +1,8 @@
 #include "uFrmStatsSettings.h"
+#include "BrowseForFolderU.h"
 #include "DialogParts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -24,16 +26,32 @@ public:
         if (narrow)
             edit->setFixedWidth(NarrowEditWidth);
         FLayout->addWidget(edit, 0, narrow ? Qt::AlignLeft : Qt::Alignment());
-        auto* hintLabel = new QLabel(QString::fromUtf8(hint), FPage);
-        hintLabel->setForegroundRole(QPalette::PlaceholderText);
-        hintLabel->setWordWrap(wrap);
-        FLayout->addWidget(hintLabel);
-        FLayout->addSpacing(6);
+        AddHint(hint, wrap);
+        return edit;
+    }
+    // A folder's box, with a button beside it that picks the folder.
+    QLineEdit* AddFolder(const char* label, const char* hint, QPushButton*& browse) {
+        FLayout->addWidget(new QLabel(QString::fromUtf8(label), FPage));
+        auto* row = new QHBoxLayout;
+        auto* edit = new QLineEdit(FPage);
+        browse = new QPushButton(QStringLiteral("Browse\u2026"), FPage);
+        row->addWidget(edit, 1);
+        row->addWidget(browse);
+        FLayout->addLayout(row);
+        AddHint(hint, false);
         return edit;
     }
     void Finish() { FLayout->addStretch(1); }
 
 private:
+    void AddHint(const char* hint, bool wrap) {
+        auto* hintLabel = new QLabel(QString::fromUtf8(hint), FPage);
+        hintLabel->setForegroundRole(QPalette::PlaceholderText);
+        hintLabel->setWordWrap(wrap);
+        FLayout->addWidget(hintLabel);
+        FLayout->addSpacing(6);
+    }
+
     QWidget* FPage;
     QVBoxLayout* FLayout;
 };
@@ -58,10 +76,12 @@ TfrmStatsSettings::TfrmStatsSettings(QWidget* parent) : QDialog(parent) {
 
     tabFiles = new QWidget;
     TPageBuilder files(tabFiles);
-    editDataDir = files.Add("Data directory (hourly logs):",
-                            "(directory containing the C37.232 hourly log files)");
-    editStatsDir = files.Add("Stats output directory:",
-                             "(directory where monthly stats CSV files will be written)");
+    editDataDir = files.AddFolder(
+        "Data directory (hourly logs):", "(directory containing the C37.232 hourly log files)",
+        btnBrowseDataDir);
+    editStatsDir = files.AddFolder(
+        "Stats output directory:", "(directory where monthly stats CSV files will be written)",
+        btnBrowseStatsDir);
     editLogSuffix =
         files.Add("Log filename suffix:",
                   "(e.g. 0,Vavuvava,Ondrix #3,ACME \u2014 the part after YYMMDD,HHMM,)");
@@ -93,6 +113,10 @@ TfrmStatsSettings::TfrmStatsSettings(QWidget* parent) : QDialog(parent) {
     AddOkCancelRow(this, layout, btnOK, btnCancel);
     connect(btnOK, &QPushButton::clicked, this, &TfrmStatsSettings::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmStatsSettings::btnCancelClick);
+    connect(btnBrowseDataDir, &QPushButton::clicked, this,
+            &TfrmStatsSettings::btnBrowseDataDirClick);
+    connect(btnBrowseStatsDir, &QPushButton::clicked, this,
+            &TfrmStatsSettings::btnBrowseStatsDirClick);
 
     // Named as the settings file's readers know them, so scripts and tests find them.
     tabFiles->setObjectName(QStringLiteral("tabFiles"));
@@ -194,4 +218,18 @@ void TfrmStatsSettings::btnOKClick() {
 
 void TfrmStatsSettings::btnCancelClick() {
     reject();
+}
+
+void TfrmStatsSettings::btnBrowseDataDirClick() {
+    BrowseInto(editDataDir, QStringLiteral("Locate data directory"));
+}
+
+void TfrmStatsSettings::btnBrowseStatsDirClick() {
+    BrowseInto(editStatsDir, QStringLiteral("Locate stats output directory"));
+}
+
+void TfrmStatsSettings::BrowseInto(QLineEdit* edit, const QString& title) {
+    const QString folder = BrowseForFolder(title, edit->text().trimmed(), true, this);
+    if (!folder.isEmpty())
+        edit->setText(folder);
 }

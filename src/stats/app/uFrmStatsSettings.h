@@ -24,13 +24,19 @@ public:
     // the dialog stays open.
     void btnOKClick();
     void btnCancelClick();
+    // Pick the folder of the box beside them, starting at the folder it names; a folder
+    // chosen replaces the box's text, a cancelled pick leaves it.
+    void btnBrowseDataDirClick();
+    void btnBrowseStatsDirClick();
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabFiles = nullptr;
     QWidget* tabSchedule = nullptr;
     QWidget* tabHistogram = nullptr;
     QLineEdit* editDataDir = nullptr;
+    QPushButton* btnBrowseDataDir = nullptr;
     QLineEdit* editStatsDir = nullptr;
+    QPushButton* btnBrowseStatsDir = nullptr;
     QLineEdit* editLogSuffix = nullptr;
     QLineEdit* editRunTime = nullptr;
     QLineEdit* editBins = nullptr;
@@ -44,4 +50,5 @@ private:
     // The box and the page of a field that failed its check.
     QLineEdit* EditOf(TStatsSettingsField field) const;
     QWidget* PageOf(TStatsSettingsField field) const;
+    void BrowseInto(QLineEdit* edit, const QString& title);
 };

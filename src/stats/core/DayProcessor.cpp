@@ -9,6 +9,7 @@
 #include "NoSampleReason.h"
 #include "StatsFile.h"
 #include "StatsPaths.h"
+#include "StatsRunSettings.h"
 #include "StatsView.h"
 #include "TextFile.h"
 #include <cmath>
@@ -20,7 +21,7 @@ namespace {
 
 // Everything one day's processing works on, local to the call.
 struct TDayWork {
-    THistogramSettings Settings;
+    TStatsRunSettings Settings; // as read when the day started
     TDayStats Stats;
     std::vector<double> RocofValues; // the values at or above their threshold, in order
     std::vector<double> DeltaValues;
@@ -42,8 +43,8 @@ THourEntry LookAtHour(const std::string& path, std::string& kind) {
 }
 
 void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
-    const std::string path = HourlyFileName(work.Stats.Date, hour);
-    const std::string name = HourlyBaseName(work.Stats.Date, hour);
+    const std::string path = HourlyFileName(work.Settings, work.Stats.Date, hour);
+    const std::string name = HourlyBaseName(work.Settings, work.Stats.Date, hour);
     view.AddMessage("Reading: " + name);
     view.ShowStatus("Reading hour " + std::to_string(hour) + "...");
     try {
@@ -60,9 +61,9 @@ void ReadHour(TStatsView& view, TDayWork& work, int hour, std::string& text) {
         if (!ParseDataLine(line, sample))
             return;
         work.Stats.AddSample(sample.Freq, sample.Volt, sample.Delta, sample.Rocof);
-        if (std::fabs(sample.Rocof) >= work.Settings.RocofThreshold)
+        if (std::fabs(sample.Rocof) >= work.Settings.Histogram.RocofThreshold)
             work.RocofValues.push_back(sample.Rocof);
-        if (std::fabs(sample.Delta) >= work.Settings.DeltaThreshold)
+        if (std::fabs(sample.Delta) >= work.Settings.Histogram.DeltaThreshold)
             work.DeltaValues.push_back(sample.Delta);
     });
     // A file saved by another program (UTF-16, binary, one endless line) would otherwise
@@ -91,17 +92,21 @@ void Report(TStatsView& view, const TDayWork& work) {
 } // namespace
 
 bool TDayProcessor::ProcessDay(TDateTime date) {
-    if (FBusy) {
+    return ProcessDay(date, ReadStatsRunSettings());
+}
+
+bool TDayProcessor::ProcessDay(TDateTime date, const TStatsRunSettings& settings) {
+    bool idle = false;
+    if (!FBusy.compare_exchange_strong(idle, true)) {
         FView.AddMessage("Processing of " + DateText(date) +
                          " not started: another day is being processed.");
         return false;
     }
-    FBusy = true;
     struct TBusyReset {
-        bool& Busy;
+        std::atomic<bool>& Busy;
         ~TBusyReset() { Busy = false; }
     } reset{FBusy};
-    return ProcessDayNow(date);
+    return ProcessDayNow(date, settings);
 }
 
 bool TDayProcessor::HasHourlyFiles(TDateTime date) const {
@@ -113,18 +118,18 @@ bool TDayProcessor::HasHourlyFiles(TDateTime date) const {
     return false;
 }
 
-bool TDayProcessor::ProcessDayNow(TDateTime date) {
+bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& settings) {
     TDayWork work;
-    work.Settings = ReadHistogramSettings();
+    work.Settings = settings;
     work.Stats = NewDayStats(date);
     {
         std::string text; // the file being read, reused hour by hour
         for (int hour = 0; hour < 24; ++hour) {
             std::string kind;
-            const THourEntry entry = LookAtHour(HourlyFileName(date, hour), kind);
+            const THourEntry entry = LookAtHour(HourlyFileName(settings, date, hour), kind);
             if (entry == THourEntry::Special)
-                FView.AddMessage("Skipped " + HourlyBaseName(date, hour) + ": it is a " + kind +
-                                 ", not a regular file.");
+                FView.AddMessage("Skipped " + HourlyBaseName(settings, date, hour) + ": it is a " +
+                                 kind + ", not a regular file.");
             if (entry != THourEntry::File)
                 continue;
             ++work.FilesFound;
@@ -142,11 +147,11 @@ bool TDayProcessor::ProcessDayNow(TDateTime date) {
     }
     work.Stats.Valid = true;
     Report(FView, work);
-    WriteStatsRow(FView, work.Stats);
-    const int bins = work.Settings.Bins;
+    WriteStatsRow(FView, settings, work.Stats);
+    const int bins = settings.Histogram.Bins;
     if (!work.RocofValues.empty())
-        WriteHistogram(FView, work.Stats.DateStr, date, "ROCOF", work.RocofValues, bins);
+        WriteHistogram(FView, settings, work.Stats.DateStr, date, "ROCOF", work.RocofValues, bins);
     if (!work.DeltaValues.empty())
-        WriteHistogram(FView, work.Stats.DateStr, date, "Delta", work.DeltaValues, bins);
+        WriteHistogram(FView, settings, work.Stats.DateStr, date, "Delta", work.DeltaValues, bins);
     return true;
 }

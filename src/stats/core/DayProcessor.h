@@ -2,8 +2,10 @@
 // A calendar day's processing: reads the day's 24 hourly files, reports the day's
 // statistics and appends them to the yearly stats and histogram files.
 #include "DateTime.h"
+#include <atomic>
 
 class TStatsView;
+struct TStatsRunSettings;
 
 class TDayProcessor {
 public:
@@ -16,15 +18,20 @@ public:
     //
     // The view may let other events run while a day is read (ShowStatus); a call made
     // from there for any day is refused with a message and returns false, so one day's
-    // processing never overlaps another's. Callers can ask IsBusy() first.
+    // processing never overlaps another's, whichever thread it runs on. Callers can ask
+    // IsBusy() first.
+    //
+    // Without settings, they are read from the settings file as the day starts; with them,
+    // the day uses exactly those (a range reads them once for all of its days).
     bool ProcessDay(TDateTime date);
+    bool ProcessDay(TDateTime date, const TStatsRunSettings& settings);
     bool IsBusy() const { return FBusy; }
     // True when at least one of the day's hourly files is there for ProcessDay to read.
     bool HasHourlyFiles(TDateTime date) const;
 
 private:
-    bool ProcessDayNow(TDateTime date);
+    bool ProcessDayNow(TDateTime date, const TStatsRunSettings& settings);
 
     TStatsView& FView;
-    bool FBusy = false;
+    std::atomic<bool> FBusy{false};
 };

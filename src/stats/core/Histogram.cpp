@@ -2,6 +2,7 @@
 #include "FixedFormat.h"
 #include "FormatSettings.h"
 #include "StatsPaths.h"
+#include "StatsRunSettings.h"
 #include "StatsView.h"
 #include "YearFile.h"
 
@@ -40,6 +41,12 @@ THistogram MakeHistogram(const std::vector<double>& values, int bins) {
 
 void WriteHistogram(TStatsView& view, const std::string& dateStr, TDateTime date,
                     const std::string& metric, const std::vector<double>& values, int bins) {
+    WriteHistogram(view, ReadStatsRunSettings(), dateStr, date, metric, values, bins);
+}
+
+void WriteHistogram(TStatsView& view, const TStatsRunSettings& settings, const std::string& dateStr,
+                    TDateTime date, const std::string& metric, const std::vector<double>& values,
+                    int bins) {
     if (values.empty())
         return;
     const THistogram h = MakeHistogram(values, bins);
@@ -48,7 +55,7 @@ void WriteHistogram(TStatsView& view, const std::string& dateStr, TDateTime date
     for (int i = 0; i < bins; ++i)
         rows.push_back(dateStr + "," + metric + "," + FormatFixed(h.Centre(i), 6, MachineFormat()) +
                        "," + std::to_string(h.Counts[static_cast<size_t>(i)]));
-    AppendToYearFile(GetStatsDir(), HistBaseName(date), HistFileHeader, rows);
+    AppendToYearFile(settings.StatsDir, HistBaseName(settings, date), HistFileHeader, rows);
     view.AddMessage("  Histogram written: " + metric + " " + dateStr + " (" + std::to_string(bins) +
                     " bins, " + std::to_string(values.size()) + " samples)");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class TStatsView;
+struct TStatsRunSettings;
 
 extern const char* const HistFileHeader;
 
@@ -28,3 +29,7 @@ THistogram MakeHistogram(const std::vector<double>& values, int bins);
 // EFileError when it cannot write.
 void WriteHistogram(TStatsView& view, const std::string& dateStr, TDateTime date,
                     const std::string& metric, const std::vector<double>& values, int bins);
+// The same into the stats directory and name of the run's settings.
+void WriteHistogram(TStatsView& view, const TStatsRunSettings& settings, const std::string& dateStr,
+                    TDateTime date, const std::string& metric, const std::vector<double>& values,
+                    int bins);

@@ -1,7 +1,9 @@
 #include "ManualRuns.h"
 #include "Clock.h"
 #include "DayProcessor.h"
+#include "RangeControl.h"
 #include "StatsPaths.h"
+#include "StatsRunSettings.h"
 #include "StatsView.h"
 #include <cmath>
 #include <string>
@@ -20,10 +22,15 @@ bool RefusedWhileBusy(const TDayProcessor& processor, TStatsView& view) {
 } // namespace
 
 bool ProcessOneDay(TDayProcessor& processor, TStatsView& view, TDateTime day) {
+    return ProcessOneDay(processor, view, day, ReadStatsRunSettings());
+}
+
+bool ProcessOneDay(TDayProcessor& processor, TStatsView& view, TDateTime day,
+                   const TStatsRunSettings& settings) {
     if (RefusedWhileBusy(processor, view))
         return false;
     view.AddMessage("Manual run: processing " + DateText(day) + "...");
-    const bool ok = processor.ProcessDay(day);
+    const bool ok = processor.ProcessDay(day, settings);
     view.AddMessage(ok ? "Done." : "Processing failed \u2014 check log above.");
     view.AddMessage(RunSeparatorLine);
     return ok;
@@ -31,6 +38,12 @@ bool ProcessOneDay(TDayProcessor& processor, TStatsView& view, TDateTime day) {
 
 TRangeResult ProcessRange(TDayProcessor& processor, TStatsView& view, TDateTime first,
                           TDateTime last) {
+    return ProcessRange(processor, view, first, last, ReadStatsRunSettings());
+}
+
+TRangeResult ProcessRange(TDayProcessor& processor, TStatsView& view, TDateTime first,
+                          TDateTime last, const TStatsRunSettings& settings,
+                          TRangeControl* control) {
     TRangeResult result;
     if (RefusedWhileBusy(processor, view)) {
         result.Refused = true;
@@ -42,13 +55,29 @@ TRangeResult ProcessRange(TDayProcessor& processor, TStatsView& view, TDateTime 
     view.AddMessage("Processing " + std::to_string(days) + " day(s) from " + DateText(first) +
                     " to " + DateText(last) + "...");
     for (int i = 0; i < days; ++i) {
-        if (processor.ProcessDay(first + i))
+        if (control && control->StopWanted()) {
+            result.Stopped = true;
+            break;
+        }
+        if (control)
+            control->DayStarting(i + 1, days, first + i);
+        if (processor.ProcessDay(first + i, settings))
             ++result.Processed;
         else
             ++result.Failed;
+        result.DaysDone = i + 1;
+        result.LastDay = first + i;
     }
-    view.AddMessage("Range complete: " + std::to_string(result.Processed) + " processed, " +
-                    std::to_string(result.Failed) + " failed.");
+    const std::string counts = std::to_string(result.Processed) + " processed, " +
+                               std::to_string(result.Failed) + " failed.";
+    if (!result.Stopped)
+        view.AddMessage("Range complete: " + counts);
+    else if (result.DaysDone == 0)
+        view.AddMessage("Range stopped before its first day: nothing processed.");
+    else
+        view.AddMessage("Range stopped after " + DateText(result.LastDay) + ", day " +
+                        std::to_string(result.DaysDone) + " of " + std::to_string(days) + ": " +
+                        counts);
     view.AddMessage(RunSeparatorLine);
     return result;
 }

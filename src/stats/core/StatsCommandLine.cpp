@@ -44,7 +44,7 @@ bool ParseCount(const std::string& text, int max, int& value) {
 void CheckPlot(const TStatsCommandLine& cmd, bool plotOptionSeen, std::string& error) {
     if (cmd.Mode != TStatsRunMode::Plot) {
         if (plotOptionSeen)
-            error = "--day, --out and --size go with --plot only.";
+            error = "--day, --range, --out and --size go with --plot only.";
         return;
     }
     if (cmd.PlotOut.empty())
@@ -126,6 +126,15 @@ TCommandLineResult<TStatsCommandLine> ParseStatsCommandLine(const std::vector<st
             plotOptionSeen = true;
             if (TakeDate(args, i, a, day, error))
                 cmd.PlotDay = DateText(day);
+        } else if (a == "--range") {
+            std::string range;
+            plotOptionSeen = true;
+            if (TakeText(args, i, a, "data or year", range, error)) {
+                if (range == "data" || range == "year")
+                    cmd.PlotZoomToData = range == "data";
+                else
+                    error = "--range: \"" + range + "\" is neither data nor year.";
+            }
         } else if (a == "--out") {
             plotOptionSeen = true;
             TakeText(args, i, a, "the image file to write (.png or .svg)", cmd.PlotOut, error);
@@ -155,7 +164,8 @@ std::string StatsUsage() {
            "  or:  ondrix-stats [--ini PATH] --process-day YYYY-MM-DD\n"
            "  or:  ondrix-stats [--ini PATH] --process-yesterday\n"
            "  or:  ondrix-stats [--ini PATH] --process-range START END\n"
-           "  or:  ondrix-stats [--ini PATH] --plot YEAR [--day D] --out FILE [--size WxH]\n"
+           "  or:  ondrix-stats [--ini PATH] --plot YEAR [--day D] [--range data|year]\n"
+           "                    --out FILE [--size WxH]\n"
            "\n"
            "Makes the daily statistics of the monitor's hourly files. Without an option it\n"
            "opens its window, which processes yesterday (UTC) every day at the run time.\n"
@@ -166,17 +176,21 @@ std::string StatsUsage() {
            "                             or SIGTERM; only one scheduler per settings file\n"
            "  --process-day YYYY-MM-DD   process that day (UTC)\n"
            "  --process-yesterday        process yesterday by the UTC clock\n"
-           "  --process-range START END  process every day from START to END, both included\n"
+           "  --process-range START END  process every day from START to END, both included;\n"
+           "                             its progress goes to standard error\n"
            "  --plot YEAR                draw the year's daily statistics as charts, or with\n"
            "    --day YYYY-MM-DD         that day's ROCOF and Delta histograms, into the\n"
            "    --out FILE.png|FILE.svg  image file --out (PNG or SVG by its ending);\n"
            "    --size WxH               1200x900 pixels unless --size is given; no display\n"
            "                             is needed\n"
+           "    --range data|year        the year's axis from its first to its last day with\n"
+           "                             statistics (data, the default) or the whole year\n"
            "  --help                     show this text\n"
            "\n"
            "Messages go to standard output, errors to standard error.\n"
            "Exit status of --process-*: 0 every day processed, 1 a day had nothing to write,\n"
-           "2 an error.\n"
+           "2 an error, 130 stopped by Ctrl-C (SIGINT) once the day in progress was written\n"
+           "(143 for SIGTERM).\n"
            "Exit status of --plot: 0 the image was written, 2 an error (no statistics file\n"
            "for the year, no histogram for the day, or the image cannot be written).\n";
 }

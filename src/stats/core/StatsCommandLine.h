@@ -2,7 +2,8 @@
 // The statistics program's command line:
 //   ondrix-stats [--ini PATH] [--headless | --process-day YYYY-MM-DD | --process-yesterday |
 //                              --process-range START END |
-//                              --plot YEAR [--day YYYY-MM-DD] --out FILE [--size WxH]] [--help]
+//                              --plot YEAR [--day YYYY-MM-DD] [--range data|year] --out FILE
+//                              [--size WxH]] [--help]
 #include "CommandLineResult.h"
 #include "DateTime.h"
 #include <string>
@@ -22,6 +23,9 @@ struct TStatsCommandLine {
     std::string PlotOut;
     int PlotWidth = 1200;
     int PlotHeight = 900;
+    // The year view's axis: from the first to the last day with a row (data), or the whole
+    // year (year).
+    bool PlotZoomToData = true;
 };
 
 // args without the program name. The error says which argument makes no sense.

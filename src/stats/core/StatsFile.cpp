@@ -3,6 +3,7 @@
 #include "FixedFormat.h"
 #include "FormatSettings.h"
 #include "StatsPaths.h"
+#include "StatsRunSettings.h"
 #include "StatsView.h"
 #include "YearFile.h"
 
@@ -32,7 +33,11 @@ std::string StatsRow(const TDayStats& s) {
 }
 
 void WriteStatsRow(TStatsView& view, const TDayStats& stats) {
-    const std::string baseName = StatsBaseName(stats.Date);
-    AppendToYearFile(GetStatsDir(), baseName, StatsFileHeader, {StatsRow(stats)});
+    WriteStatsRow(view, ReadStatsRunSettings(), stats);
+}
+
+void WriteStatsRow(TStatsView& view, const TStatsRunSettings& settings, const TDayStats& stats) {
+    const std::string baseName = StatsBaseName(settings, stats.Date);
+    AppendToYearFile(settings.StatsDir, baseName, StatsFileHeader, {StatsRow(stats)});
     view.AddMessage("Stats written to: " + baseName);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 struct TDayStats;
+struct TStatsRunSettings;
 class TStatsView;
 
 extern const char* const StatsFileHeader;
@@ -13,3 +14,5 @@ std::string StatsRow(const TDayStats& stats);
 // Appends the day's row to StatsFileName(stats.Date), with the header when the file is
 // new, and reports "Stats written to: <name>". Throws EFileError when it cannot write.
 void WriteStatsRow(TStatsView& view, const TDayStats& stats);
+// The same into the stats directory and name of the run's settings.
+void WriteStatsRow(TStatsView& view, const TStatsRunSettings& settings, const TDayStats& stats);

@@ -1,6 +1,7 @@
 #include "StatsPaths.h"
 #include "IniFunctions.h"
 #include "RecordFileNames.h"
+#include "StatsRunSettings.h"
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,17 @@ std::string TwoDigitYear(TDateTime date) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%2.2d", DayFields(date).Year % 100);
     return buf;
+}
+
+std::string HourlyName(TDateTime date, int hour, const std::string& suffix) {
+    TDateTimeFields f = DayFields(date);
+    f.Hour = hour;
+    return HourlyRecordName(f, suffix);
+}
+
+// "yy,<suffix>,<kind>.csv"
+std::string YearFileName(TDateTime date, const std::string& suffix, const char* kind) {
+    return TwoDigitYear(date) + "," + suffix + "," + kind + ".csv";
 }
 
 } // namespace
@@ -44,9 +56,7 @@ std::string DateText(TDateTime date) {
 }
 
 std::string HourlyBaseName(TDateTime date, int hour) {
-    TDateTimeFields f = DayFields(date);
-    f.Hour = hour;
-    return HourlyRecordName(f, GetLogSuffix());
+    return HourlyName(date, hour, GetLogSuffix());
 }
 
 std::string HourlyFileName(TDateTime date, int hour) {
@@ -54,7 +64,7 @@ std::string HourlyFileName(TDateTime date, int hour) {
 }
 
 std::string StatsBaseName(TDateTime date) {
-    return TwoDigitYear(date) + "," + GetLogSuffix() + ",stats.csv";
+    return YearFileName(date, GetLogSuffix(), "stats");
 }
 
 std::string StatsFileName(TDateTime date) {
@@ -62,9 +72,25 @@ std::string StatsFileName(TDateTime date) {
 }
 
 std::string HistBaseName(TDateTime date) {
-    return TwoDigitYear(date) + "," + GetLogSuffix() + ",hist.csv";
+    return YearFileName(date, GetLogSuffix(), "hist");
 }
 
 std::string HistFileName(TDateTime date) {
     return GetStatsDir() + HistBaseName(date);
+}
+
+std::string HourlyBaseName(const TStatsRunSettings& settings, TDateTime date, int hour) {
+    return HourlyName(date, hour, settings.LogSuffix);
+}
+
+std::string HourlyFileName(const TStatsRunSettings& settings, TDateTime date, int hour) {
+    return settings.DataDir + HourlyBaseName(settings, date, hour);
+}
+
+std::string StatsBaseName(const TStatsRunSettings& settings, TDateTime date) {
+    return YearFileName(date, settings.LogSuffix, "stats");
+}
+
+std::string HistBaseName(const TStatsRunSettings& settings, TDateTime date) {
+    return YearFileName(date, settings.LogSuffix, "hist");
 }

@@ -4,6 +4,8 @@
 #include "DateTime.h"
 #include <string>
 
+struct TStatsRunSettings;
+
 // "Files"/"csv directory" and "Stats"/"stats directory", with a '/' appended when the
 // value is not empty and ends in neither '/' nor '\'.
 std::string GetDataDir();
@@ -25,3 +27,9 @@ std::string StatsBaseName(TDateTime date);
 std::string StatsFileName(TDateTime date);
 std::string HistBaseName(TDateTime date);
 std::string HistFileName(TDateTime date);
+
+// The same names from the settings a run started with, not from the file as it is now.
+std::string HourlyBaseName(const TStatsRunSettings& settings, TDateTime date, int hour);
+std::string HourlyFileName(const TStatsRunSettings& settings, TDateTime date, int hour);
+std::string StatsBaseName(const TStatsRunSettings& settings, TDateTime date);
+std::string HistBaseName(const TStatsRunSettings& settings, TDateTime date);

@@ -27,6 +27,11 @@ std::string LastRunDate(const std::string& def) {
     return ReadIniString("Stats", "last run date", def);
 }
 
+// The day (yyyy-mm-dd) whose scheduled run was last started, written before its
+// processing begins: whatever happens then, a crash or an error included, no later start
+// of the program runs that day again.
+const char* const AttemptedDayKey = "last attempted day";
+
 } // namespace
 
 TDateTime TStatsScheduler::GetScheduledRunTime() const {
@@ -57,8 +62,22 @@ void TStatsScheduler::Timer1Timer() {
     if (FFailedOn == todayText || FProcessor.IsBusy() || WaitingForRetry(now, yesterday))
         return;
 
-    FView.AddMessage("Scheduled run starting for " + DateText(yesterday) + "...");
+    const std::string dayText = DateText(yesterday);
+    // This program's own retries of a day that had nothing to write may go on; a day that an
+    // earlier start recorded may have got its row before that run failed.
+    if (FRetryDay != dayText && ReadIniString("Stats", AttemptedDayKey, "") == dayText) {
+        if (FSkipReportedFor != dayText)
+            FView.AddMessage("The scheduled run for " + dayText +
+                             " was started before and did not complete; it is not run again "
+                             "automatically. Process " +
+                             dayText + " by hand if its statistics are missing.");
+        FSkipReportedFor = dayText;
+        return;
+    }
+
+    FView.AddMessage("Scheduled run starting for " + dayText + "...");
     try {
+        WriteIniString("Stats", AttemptedDayKey, dayText);
         if (!FProcessor.ProcessDay(yesterday)) {
             PlanRetry(now, yesterday);
             return;

@@ -30,8 +30,11 @@ public:
     // hour later, and tried no sooner; while it still has no hourly file at all, those
     // tries say nothing more. A run that ends with an error (an output file or the
     // settings file cannot be written) is reported once and not tried again that UTC day,
-    // so a stats row is never appended twice. No run starts while another day is being
-    // processed; the next check tries again.
+    // so a stats row is never appended twice. The day is recorded in the settings file as
+    // "last attempted day" before it is processed; a later start of the program never runs
+    // that day again (it says so once), so this holds across restarts and crashes too; a run
+    // whose record cannot be written does not start. No run starts while another day is
+    // being processed; the next check tries again.
     void Timer1Timer();
 
 private:
@@ -48,4 +51,5 @@ private:
     std::string FRetryDay; // the day, yyyy-mm-dd, of the last try that processed nothing
     TDateTime FNextTry = 0;
     bool FRetryHadNoFiles = false;
+    std::string FSkipReportedFor; // the attempted day already said not to run again
 };

@@ -19,7 +19,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +73,33 @@ protected:
     TModalCloser FModals;
 };
 
+// The width a cell needs to show text whole: the text and the delegate's margins.
+int CellWidthFor(const QTableWidget& grid, const QString& text) {
+    const int margin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+    return grid.fontMetrics().horizontalAdvance(text) + margin;
+}
+
+// Every heading and cell shows whole, and the columns fill the grid with no sideways scroll.
+void ExpectWholeTextsFillingTheGrid(const QTableWidget& grid) {
+    QApplication::processEvents();
+    int total = 0;
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        total += grid.columnWidth(c);
+        const QHeaderView& header = *grid.horizontalHeader();
+        EXPECT_GE(grid.columnWidth(c),
+                  header.fontMetrics().horizontalAdvance(grid.horizontalHeaderItem(c)->text()) +
+                      2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin))
+            << "heading of column " << c;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid.item(r, c)) {
+                EXPECT_GE(grid.columnWidth(c), CellWidthFor(grid, item->text()))
+                    << item->text().toStdString();
+            }
+    }
+    EXPECT_EQ(total, grid.viewport()->width());
+    EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
+}
+
 QColor Background(const QLabel* label) {
     return label->palette().color(QPalette::Window);
 }
@@ -121,8 +150,7 @@ TEST_F(TfrmMainTest, LayoutAt800x600) {
     EXPECT_EQ(frm.gridTrigger->width(), 768);
     EXPECT_EQ(frm.gridTrigger->y(), 323);
     EXPECT_EQ(frm.gridTrigger->height(), 192);
-    for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(frm.gridTrigger->columnWidth(c), 126);
+    ExpectWholeTextsFillingTheGrid(*frm.gridTrigger);
     // The clock panel at the right end takes its room from the trigger panel.
     const int panels[] = {133, 133, 266 - frm.ClockPanelWidth(), 133, 133};
     EXPECT_GT(frm.ClockPanelWidth(), 0);
@@ -220,6 +248,27 @@ TEST_F(TfrmMainTest, EventRowsFillTheBlankRowAndKeepOneBelow) {
         EXPECT_EQ(frm.gridTrigger->item(1, c)->text().toStdString(), second[c]);
     EXPECT_EQ(frm.gridTrigger->currentRow(), 2); // the new blank row, column 0
     EXPECT_EQ(frm.gridTrigger->currentColumn(), 0);
+}
+
+TEST_F(TfrmMainTest, TheGridShowsWholeTypeTextsAtTheDefaultSizeAndScrollsOnlyWhenNarrow) {
+    TfrmMain frm(Options());
+    ShowAndSettle(frm);
+    ExpectWholeTextsFillingTheGrid(*frm.gridTrigger);
+    const std::string sag[6] = {"12/14/26", "10:00:00", "10:00:09", "98.2", "", "Volt Under 105.0"};
+    frm.AddTriggerRow(sag);
+    ExpectWholeTextsFillingTheGrid(*frm.gridTrigger);
+    // A threshold typed with more digits than usual widens its column when it shows up.
+    const std::string wide[6] = {"12/14/26", "10:05:00", "10:05:09",
+                                 "998.2",    "",         "Volt Under 1050.00"};
+    frm.AddTriggerRow(wide);
+    ExpectWholeTextsFillingTheGrid(*frm.gridTrigger);
+
+    // In the smallest window the texts stay whole and the grid scrolls sideways to them.
+    frm.SetWindowBounds({0, 0, 450, 500});
+    QApplication::processEvents();
+    const QTableWidget& grid = *frm.gridTrigger;
+    EXPECT_GE(grid.columnWidth(5), CellWidthFor(grid, QStringLiteral("Volt Under 1050.00")));
+    EXPECT_GT(grid.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(TfrmMainTest, OverFrequencyTurnsTheReadoutRedAndIsRecordedInTheGrid) {

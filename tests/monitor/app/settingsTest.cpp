@@ -462,17 +462,41 @@ TEST_F(TfrmSettingsTest, TheFolderPickerStartsAtTheBoxAndReplacesItsText) {
     EXPECT_EQ(dlg.editDataDirectory->text(), chosen);
 }
 
-TEST_F(TfrmSettingsTest, TheWavPickerStartsInTheProgramFolderWithTwoFilters) {
-    const std::string wav = FDir.File("alarm.wav");
-    WriteWholeFile(wav, "RIFF");
+// Installed, the program's own folder is /usr/bin: the picker opens where the user's sounds
+// and data are.
+TEST_F(TfrmSettingsTest, TheWavPickerStartsInTheWavFilesFolderElseTheDataDirectory) {
+    std::filesystem::create_directory(FDir.Path() / "sounds");
+    std::filesystem::create_directory(FDir.Path() / "data");
+    const QString sounds = FDirText + "/sounds";
+    const QString data = FDirText + "/data";
+    const std::string chosen = FDir.File("sounds/siren.wav");
+    WriteWholeFile(chosen, "RIFF");
+    WriteIniString("General", "Trigger Wav File", FDir.File("sounds/alarm.wav"));
+    WriteIniString("General", "Data Directory", FDir.File("data") + "/");
     TfrmSettings dlg(FHost);
     Open(dlg);
-    FModals.ChooseFile(QString::fromStdString(wav));
+    FModals.ChooseFile(QString::fromStdString(chosen));
     dlg.btnTriggerWav->click();
-    EXPECT_EQ(FModals.FileDialogFolder(),
-              QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    EXPECT_EQ(FModals.FileDialogFolder(), sounds);
     EXPECT_EQ(FModals.FileDialogFilters(), QStringList({"WAV files (*.wav)", "All files (*)"}));
-    EXPECT_EQ(dlg.editTriggerWavFile->text().toStdString(), wav);
+    EXPECT_EQ(dlg.editTriggerWavFile->text().toStdString(), chosen);
+
+    FModals.ChooseFile({});
+    const struct {
+        const char* what;
+        QString wav, dataDirectory, folder;
+    } cases[] = {
+        {"the file's folder is gone", FDirText + "/gone/alarm.wav", data + "/", data},
+        {"no file yet", "", data + "/", data},
+        {"neither exists", FDirText + "/gone/alarm.wav", FDirText + "/gone-too/", QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        dlg.editTriggerWavFile->setText(c.wav);
+        dlg.editDataDirectory->setText(c.dataDirectory);
+        dlg.btnTriggerWav->click();
+        EXPECT_EQ(FModals.FileDialogFolder(), c.folder) << c.what;
+        EXPECT_EQ(dlg.editTriggerWavFile->text(), c.wav) << c.what; // cancelled: kept
+    }
 }
 
 TEST_F(TfrmSettingsTest, LabelsAreWholeAndNothingOverlaps) {

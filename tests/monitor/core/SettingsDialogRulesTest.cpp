@@ -149,3 +149,22 @@ TEST(SettingsDialogRulesTest, TheTopicPrefixDefaultFollowsTheDeviceName) {
     EXPECT_EQ(shown(&TShellSettings::FComPort, "Shed"), "COM1");
     EXPECT_EQ(shown(&TShellSettings::FGraphScale, nullptr), "60"); // the monitor's is 70
 }
+
+TEST(SettingsDialogRulesTest, PickersOpenInTheFilesFolderElseTheFallback) {
+    const auto exists = [](const std::string& dir) { return dir == "/sounds" || dir == "/data/"; };
+    const struct {
+        const char* file;
+        const char* fallback;
+        const char* expected;
+    } cases[] = {
+        {"/sounds/alarm.wav", "/data/", "/sounds"},
+        {"/gone/alarm.wav", "/data/", "/data/"}, // the file's folder was removed
+        {"", "/data/", "/data/"},
+        {"alarm.wav", "/data/", "/data/"}, // a bare name names no folder
+        {"/gone/alarm.wav", "/gone-too/", ""},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickerStartFolder(c.file, c.fallback, exists), c.expected)
+            << c.file << " | " << c.fallback;
+}

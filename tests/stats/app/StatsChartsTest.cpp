@@ -181,3 +181,55 @@ TEST(StatsCharts, DayHistogramBarsSpanTheirBinEdges) {
         DayHoverText(panels, "2026-04-20", hist, QPoint(column(0.3), rocof.Plot.center().y())),
         "ROCOF bin 4 of 4: 0.250000 to 0.500000 Hz/s (centre 0.375000), 2 values");
 }
+
+TEST(StatsCharts, ZoomToDataPutsTheAxisAroundTheDaysWithARow) {
+    const double jan1 = EncodeDate(2026, 1, 1), next = EncodeDate(2027, 1, 1);
+    TStatsYear spring;
+    for (int d = 0; d < 35; ++d) {
+        TStatsDay day = Day(3, 10, 49.9, 50.1);
+        day.Date += d;
+        spring.Days.push_back(day);
+    }
+    TStatsYear edges;
+    edges.Days = {Day(1, 1, 49.9, 50.1), Day(12, 30, 49.9, 50.1)};
+    struct TCase {
+        const char* Name;
+        const TStatsYear* Stats;
+        bool Zoom;
+        double From, To;
+    };
+    const TStatsYear none;
+    for (const TCase& c :
+         {TCase{"spring", &spring, true, EncodeDate(2026, 3, 7), EncodeDate(2026, 4, 17)},
+          TCase{"spring, whole year", &spring, false, jan1, next},
+          TCase{"within the year", &edges, true, jan1, next},
+          TCase{"no rows", &none, true, jan1, next}}) {
+        const auto [from, to] = YearAxisRange(2026, *c.Stats, c.Zoom);
+        EXPECT_EQ(from, c.From) << c.Name;
+        EXPECT_EQ(to, c.To) << c.Name;
+    }
+    // What is painted follows: the panels' axis, with day ticks on a short range.
+    const TPainted zoomed = PaintYear(spring);
+    ASSERT_FALSE(zoomed.Panels.empty());
+    EXPECT_EQ(zoomed.Panels.front().X.Min, EncodeDate(2026, 3, 7));
+    EXPECT_EQ(zoomed.Panels.front().X.Max, EncodeDate(2026, 4, 17));
+}
+
+TEST(StatsCharts, MinimumHeightKeeps110PixelsAPanel) {
+    TStatsYear stats;
+    stats.Days = {Day(4, 1, 49.9, 50.1)};
+    stats.Days[0].VoltMin = 118;
+    stats.Days[0].VoltMax = 122;
+    ASSERT_EQ(YearPanelCount(stats), 5);
+    const QFont font = QApplication::font();
+    const int height = ChartsMinimumHeight(font, 5);
+    QImage image(900, height, QImage::Format_RGB32);
+    QPainter p(&image);
+    const TChartGeometry panels =
+        PaintYearCharts(p, image.rect(), font, PlainColours(), 2026, stats);
+    ASSERT_EQ(panels.size(), 5u);
+    for (const TChartPanel& panel : panels)
+        EXPECT_GE(panel.Plot.height(), MinPlotHeight);
+    // Not much more than needed either: the tab scrolls only where it must.
+    EXPECT_LT(panels.front().Plot.height(), MinPlotHeight + 10);
+}

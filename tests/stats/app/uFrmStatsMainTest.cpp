@@ -5,18 +5,23 @@
 #include "ModalCloser.h"
 #include "StatsAppFixture.h"
 #include "StatsChartView.h"
+#include "StatsCharts.h"
 #include "StatsStyles.h"
+#include "TextFile.h"
 #include "uFrmDateRange.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSpinBox>
 #include <QSystemTrayIcon>
@@ -51,6 +56,19 @@ protected:
     }
 
     static TDateTime UtcYesterdayNow() { return UtcYesterday(); }
+
+    // The manual run started last has ended and its end been handled.
+    static void WaitForRun(const TfrmStatsMain& w) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.RunInProgress(); }, 30000));
+    }
+
+    // The tray menu's entries, "-" for a separator.
+    static QStringList TrayMenu(const TfrmStatsMain& w) {
+        QStringList entries;
+        for (QAction* a : w.TrayIcon1->contextMenu()->actions())
+            entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return entries;
+    }
 };
 
 } // namespace
@@ -79,7 +97,7 @@ TEST_F(StatsMainFixture, FirstActivationStartsTheScheduler) {
     for (QAction* a : w->menuBar()->actions().front()->menu()->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(w->menuBar()->actions().front()->text(), "&File");
-    EXPECT_EQ(menu, (QStringList{"Process &Yesterday", "Process Date &Range...", "-",
+    EXPECT_EQ(menu, (QStringList{"Process &Yesterday", "Process Date &Range...", "S&top", "-",
                                  "&Settings...", "-", "E&xit"}));
 }
 
@@ -186,6 +204,7 @@ TEST_F(StatsMainFixture, ProcessYesterdayAndOutputErrors) {
     auto w = Shown();
     w->memoMessages->clear();
     w->mnuProcessYesterdayClick();
+    WaitForRun(*w);
     QStringList messages = Messages(*w);
     EXPECT_EQ(messages.front(),
               QString::fromStdString("Manual run: processing " + DateText(yesterday) + "..."));
@@ -200,6 +219,8 @@ TEST_F(StatsMainFixture, ProcessYesterdayAndOutputErrors) {
     {
         TModalCloser closer;
         w->mnuProcessYesterdayClick();
+        WaitForRun(*w);
+        QTest::qWait(20);
         ASSERT_EQ(closer.Texts().size(), 1);
         EXPECT_TRUE(
             closer.Texts().front().contains(QString::fromStdString(StatsBaseName(yesterday))))
@@ -209,6 +230,7 @@ TEST_F(StatsMainFixture, ProcessYesterdayAndOutputErrors) {
     EXPECT_TRUE(w->Timer1.isActive());
     std::filesystem::remove(StatsFileName(yesterday));
     w->mnuProcessYesterdayClick();
+    WaitForRun(*w);
     EXPECT_TRUE(Messages(*w).contains("Done."));
 }
 
@@ -228,6 +250,7 @@ TEST_F(StatsMainFixture, DateRangeCommandProcessesEachDayInOrder) {
         dialog->btnOK->click();
     });
     w->mnuProcessDateClick();
+    WaitForRun(*w);
     const QStringList messages = Messages(*w);
     EXPECT_EQ(messages.front(), "Processing 3 day(s) from 2026-04-01 to 2026-04-03...");
     QStringList processed = messages.filter(QRegularExpression(QStringLiteral("^Processed ")));
@@ -303,6 +326,7 @@ TEST_F(StatsMainFixture, ChartsTabFollowsProcessedDaysAndShowsADayOnClick) {
     // Processing a day is enough: the tab reads the files again by itself.
     WriteDay(yesterday);
     w->mnuProcessYesterdayClick();
+    WaitForRun(*w);
     QTest::qWait(20);
     EXPECT_EQ(charts.Problem(), "");
     ASSERT_EQ(charts.Stats().Days.size(), 1u);
@@ -327,4 +351,111 @@ TEST_F(StatsMainFixture, ChartsTabFollowsProcessedDaysAndShowsADayOnClick) {
     EXPECT_EQ(rocof.Metric, "ROCOF");
     EXPECT_EQ(canvas.HoverText(rocof.Plot.center()).rfind("ROCOF bin ", 0), 0u)
         << canvas.HoverText(rocof.Plot.center());
+}
+
+TEST_F(StatsMainFixture, TrayClickDoubleClickAndMenuToggleTheWindow) {
+    auto w = Shown();
+    w->SetTrayAvailable(true);
+    w->showMinimized();
+    QTest::qWait(20);
+    ASSERT_FALSE(w->isVisible());
+    ASSERT_TRUE(w->TrayIcon1->isVisible());
+    EXPECT_EQ(TrayMenu(*w), (QStringList{"Show", "Process Yesterday Now", "-", "E&xit"}));
+
+    // A single click shows a hidden window, and hides a shown one.
+    emit w->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(20);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_EQ(TrayMenu(*w).front(), "Hide");
+    emit w->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    QTest::qWait(20);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(TrayMenu(*w).front(), "Show");
+
+    // Where a tray reports both clicks of a double click and then the double click, the
+    // window ends up shown.
+    emit w->TrayIcon1->activated(QSystemTrayIcon::Trigger);
+    emit w->TrayIcon1->activated(QSystemTrayIcon::DoubleClick);
+    QTest::qWait(20);
+    EXPECT_TRUE(w->isVisible());
+
+    // The menu's entries are the window's own commands.
+    QList<QAction*> menu = w->TrayIcon1->contextMenu()->actions();
+    menu[0]->trigger(); // Hide
+    QTest::qWait(20);
+    EXPECT_FALSE(w->isVisible());
+    menu[0]->trigger(); // Show
+    QTest::qWait(20);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(menu[3], w->actExit);
+
+    const TDateTime yesterday = UtcYesterdayNow();
+    WriteDay(yesterday);
+    w->memoMessages->clear();
+    menu[1]->trigger();                 // Process Yesterday Now
+    EXPECT_FALSE(menu[1]->isEnabled()); // while the run goes on
+    WaitForRun(*w);
+    EXPECT_TRUE(menu[1]->isEnabled());
+    EXPECT_EQ(Messages(*w).front(),
+              QString::fromStdString("Manual run: processing " + DateText(yesterday) + "..."));
+    EXPECT_TRUE(Messages(*w).contains("Done."));
+
+    menu[3]->trigger(); // Exit
+    QTest::qWait(20);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(StatsMainFixture, ChartsStayReadableAtEverySize) {
+    // 35 days of spring with voltage: five panels.
+    const TDateTime first = EncodeDate(2025, 3, 10);
+    std::string rows = "Date,SampleCount,FreqMin,FreqMax,FreqMean,FreqStdDev,VoltMin,VoltMax,"
+                       "VoltMean,MaxPosROCOF,MaxNegROCOF,MaxPosDelta,MaxNegDelta\r\n";
+    for (int d = 0; d < 35; ++d)
+        rows += DateText(first + d) +
+                ",518400,49.9000,50.1000,50.0000,0.02000,118.0,122.0,120.0,0.01000,-0.01000,"
+                "0.0200,-0.0300\r\n";
+    std::filesystem::create_directories(StatsDir());
+    WriteWholeFile(StatsFileName(first), rows);
+    auto w = Shown();
+    w->tabsMain->setCurrentIndex(1);
+    TStatsChartView& charts = *w->chartView;
+    charts.ShowYear(2025);
+    ASSERT_EQ(charts.Problem(), "");
+    EXPECT_TRUE(charts.ZoomToData());
+    TStatsChartCanvas& canvas = *charts.Canvas();
+
+    // The default size: the panels keep their height and scroll.
+    QTest::qWait(20);
+    canvas.repaint();
+    ASSERT_EQ(canvas.Panels().size(), 5u);
+    for (const TChartPanel& panel : canvas.Panels())
+        EXPECT_GE(panel.Plot.height(), 110);
+    EXPECT_GT(charts.Scroller()->verticalScrollBar()->maximum(), 0);
+    // Zoomed to the days with a row: each day is a hand's width, and hover tells its figures.
+    const TChartPanel& freq = canvas.Panels().front();
+    EXPECT_EQ(freq.X.Min, first - 3);
+    EXPECT_EQ(freq.X.Max, first + 35 + 3);
+    const int x =
+        static_cast<int>(freq.Plot.left() + (first + 10.5 - freq.X.Min) /
+                                                (freq.X.Max - freq.X.Min) * freq.Plot.width());
+    EXPECT_EQ(canvas.HoverText(QPoint(x, freq.Plot.center().y())).rfind(DateText(first + 10), 0),
+              0u);
+
+    // A large window: no scrolling, the panels share the height.
+    w->resize(1280, 1000);
+    QTest::qWait(20);
+    canvas.repaint();
+    EXPECT_EQ(charts.Scroller()->verticalScrollBar()->maximum(), 0);
+    for (const TChartPanel& panel : canvas.Panels())
+        EXPECT_GE(panel.Plot.height(), 110);
+
+    // Off: the whole year.
+    charts.SetZoomToData(false);
+    canvas.repaint();
+    EXPECT_EQ(canvas.Panels().front().X.Min, EncodeDate(2025, 1, 1));
+    EXPECT_EQ(canvas.Panels().front().X.Max, EncodeDate(2026, 1, 1));
+    // The day view keeps its two panels readable too.
+    charts.ShowDay(DateText(first));
+    EXPECT_GE(canvas.minimumHeight(), ChartsMinimumHeight(canvas.font(), 2));
 }

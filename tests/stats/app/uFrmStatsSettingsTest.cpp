@@ -177,3 +177,42 @@ TEST_F(StatsSettingsFixture, FailedWriteIsShownAndTheDialogStaysOpen) {
     EXPECT_EQ(PressOk(dialog),
               "Unable to write to " + FTemp.File("missing-folder/ondrix-stats.ini"));
 }
+
+TEST_F(StatsSettingsFixture, EachFolderBoxHasABrowseButtonThatPicksIntoIt) {
+    std::filesystem::create_directories(FTemp.Path() / "picked");
+    std::filesystem::create_directories(StatsDir());
+    const QString picked = QString::fromStdString(FTemp.File("picked"));
+    TfrmStatsSettings dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const struct {
+        QLineEdit* edit;
+        QPushButton* browse;
+        const char* title;
+        std::string startsAt;
+    } cases[] = {
+        {dialog.editDataDir, dialog.btnBrowseDataDir, "Locate data directory", DataDir()},
+        {dialog.editStatsDir, dialog.btnBrowseStatsDir, "Locate stats output directory",
+         StatsDir()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        ASSERT_NE(c.browse, nullptr);
+        EXPECT_EQ(c.browse->text(), QStringLiteral("Browse\u2026"));
+        // Beside its box, on the same line.
+        EXPECT_GE(c.browse->x(), c.edit->geometry().right());
+        EXPECT_TRUE(c.browse->geometry().intersects(
+            QRect(0, c.edit->y(), dialog.width(), c.edit->height())));
+
+        const QString before = c.edit->text();
+        TModalCloser closer;
+        c.browse->click(); // cancelled: the box keeps its text
+        EXPECT_EQ(closer.FileDialogs(), 1);
+        EXPECT_EQ(closer.FileDialogTitle(), c.title);
+        EXPECT_EQ(closer.FileDialogFolder() + "/", QString::fromStdString(c.startsAt));
+        EXPECT_EQ(c.edit->text(), before);
+        closer.ChooseFile(picked);
+        c.browse->click();
+        EXPECT_EQ(c.edit->text(), picked);
+    }
+}

@@ -119,4 +119,29 @@ TEST(StatsCommandLine, PlotOptions) {
     EXPECT_EQ(day.PlotHeight, 480);
     EXPECT_EQ(ParseStatsCommandLine({"--plot", "2026", "--out", "a.gif"}).Error,
               "--out: \"a.gif\" must end in .png or .svg.");
+
+    // The year's axis: around the days with a row unless --range year.
+    EXPECT_TRUE(year.PlotZoomToData);
+    struct TCase {
+        std::vector<std::string> Args;
+        bool Zoom;
+        std::string Error;
+    };
+    for (const TCase& c :
+         {TCase{{"--plot", "2026", "--range", "year", "--out", "y.png"}, false, ""},
+          TCase{{"--range", "data", "--plot", "2026", "--out", "y.png"}, true, ""},
+          TCase{{"--plot", "2026", "--range", "all", "--out", "y.png"},
+                true,
+                "--range: \"all\" is neither data nor year."},
+          TCase{
+              {"--plot", "2026", "--out", "y.png", "--range"}, true, "--range needs data or year."},
+          TCase{{"--process-day", "2026-04-20", "--range", "year"},
+                true,
+                "--day, --range, --out and --size go with --plot only."}}) {
+        const auto parsed = ParseStatsCommandLine(c.Args);
+        EXPECT_EQ(parsed.Error, c.Error) << c.Args[2];
+        if (c.Error.empty()) {
+            EXPECT_EQ(parsed.Options.PlotZoomToData, c.Zoom) << c.Args[2];
+        }
+    }
 }

@@ -1,6 +1,7 @@
 #include "StatsScheduler.h"
 #include "Clock.h"
 #include "DayProcessor.h"
+#include "FileSizeLimit.h"
 #include "ManualRuns.h"
 #include "SchedulerView.h"
 #include "StatsFixture.h"
@@ -244,4 +245,59 @@ TEST_F(SchedulerFixture, NoRunStartsWhileADayIsBeingProcessed) {
     EXPECT_FALSE(view.HasPrefix("Manual run:"));
     EXPECT_FALSE(view.HasPrefix("Processing 2 day(s)"));
     EXPECT_TRUE(view.Has("Scheduled run complete."));
+}
+
+TEST_F(SchedulerFixture, ARestartNeverRunsAnAttemptedDayAgain) {
+    const TDateTime day = Day(2026, 4, 19);
+    WriteDayWithSamples(day);
+    // The run fails after its stats row went in: the histogram file's name is a directory.
+    std::filesystem::create_directories(HistFileName(day));
+    CheckAt(At(2026, 4, 20, 0, 5));
+    ASSERT_EQ(FSView.Errors.size(), 1u);
+    EXPECT_EQ(ReadIniString("Stats", "last attempted day", ""), "2026-04-19");
+    EXPECT_EQ(Occurrences(StatsFile(day), "2026-04-19,1,"), 1u);
+
+    // The program starts again, the cause fixed or not: the day is not run again, and a
+    // message says so once.
+    for (int start = 0; start < 2; ++start) {
+        TRecordingView view;
+        TDayProcessor processor(view);
+        TStatsScheduler restarted(processor, view);
+        restarted.StartUp();
+        for (int minute = 0; minute < 5; ++minute) {
+            FClock.SetUTC(At(2026, 4, 20, 0, 10 + minute));
+            restarted.Timer1Timer();
+        }
+        EXPECT_FALSE(view.HasPrefix("Scheduled run starting"));
+        EXPECT_EQ(std::count(view.Messages.begin(), view.Messages.end(),
+                             "The scheduled run for 2026-04-19 was started before and did not "
+                             "complete; it is not run again automatically. Process 2026-04-19 by "
+                             "hand if its statistics are missing."),
+                  1);
+        EXPECT_TRUE(view.Errors.empty());
+        std::filesystem::remove(HistFileName(day));
+    }
+    EXPECT_EQ(Occurrences(StatsFile(day), "2026-04-19,1,"), 1u);
+    EXPECT_EQ(ReadIniString("Stats", "last run date", ""), "");
+
+    // A manual run still processes it, and the next day's scheduled run is its own.
+    EXPECT_TRUE(ProcessOneDay(FProcessor, FSView, day));
+    EXPECT_EQ(Occurrences(StatsFile(day), "2026-04-19,1,"), 2u);
+    WriteDayWithSamples(day + 1);
+    CheckAt(At(2026, 4, 21, 0, 5));
+    EXPECT_EQ(ReadIniString("Stats", "last run date", ""), "2026-04-21");
+}
+
+TEST_F(SchedulerFixture, ARunWhoseAttemptCannotBeRecordedDoesNotStart) {
+    const TDateTime day = Day(2026, 4, 19);
+    WriteDayWithSamples(day);
+    {
+        // The settings file cannot grow (a full disk): nothing can be recorded in it.
+        TFileSizeLimit full(std::filesystem::file_size(GetIniFileName()));
+        CheckEveryMinute(At(2026, 4, 20, 0, 5), 3);
+    }
+    ASSERT_EQ(FSView.Errors.size(), 1u);
+    EXPECT_NE(FSView.Errors[0].find("ondrix-stats.ini"), std::string::npos) << FSView.Errors[0];
+    EXPECT_FALSE(FSView.HasPrefix("Reading: "));
+    EXPECT_FALSE(std::filesystem::exists(StatsFileName(day)));
 }

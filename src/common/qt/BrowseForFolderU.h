@@ -1,5 +1,5 @@
 #pragma once
-// The folder picker of the settings dialog.
+// The folder picker of both programs' settings dialogs.
 #include <QString>
 
 class QWidget;
