@@ -44,6 +44,7 @@ void BM_ReadingStamped(benchmark::State& state) {
     TSteadyClockQuality source;
     TMonitorSettings settings;
     settings.FRecordingOff = true;
+    settings.FLogFile.clear(); // nothing written where the benchmark runs
     TNullMonitorView view;
     TClockTimers timers;
     TClockWatch watch(source, settings, view, timers);

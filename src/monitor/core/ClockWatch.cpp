@@ -74,7 +74,19 @@ void TClockWatch::ReadingStamped() {
 }
 
 void TClockWatch::CheckStep(int64_t wallUs, int64_t monotonicUs) {
-    const int64_t jumpUs = FStepCheck.Check(wallUs, monotonicUs);
+    if (FStepCheck.Check(wallUs, monotonicUs) == 0)
+        return;
+    // Rare: read again, with the monotonic clock on both sides of the wall clock, until the
+    // two are read within a millisecond of each other.
+    const TClock& clock = Clock();
+    int64_t wall = 0, before = 0;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        before = clock.MonotonicUs();
+        wall = clock.UtcUs();
+        if (clock.MonotonicUs() - before <= 1000)
+            break;
+    }
+    const int64_t jumpUs = FStepCheck.Confirm(wall, before);
     if (jumpUs == 0)
         return;
     const double stepMs = static_cast<double>(jumpUs) / 1000.0;
