@@ -78,13 +78,13 @@ TEST(ClockStepCheckTest, OnlyJumpsBeyond100MsBetweenTwoChecksCount) {
 TEST(ClockStepCheckTest, AThreadHeldUpBetweenTheReadsIsNoStep) {
     TClockStepCheck check;
     const int64_t wall = 1'765'000'000'000'000;
-    EXPECT_EQ(check.Check(wall, 1000), 0);
-    EXPECT_EQ(check.Check(wall + 161'000 + 2000, 2000), 161'000) << "suspected";
-    EXPECT_EQ(check.Confirm(wall + 161'000 + 2010, 161'000 + 2010), 0) << "not confirmed";
-    EXPECT_EQ(check.Check(wall + 161'000 + 3000, 161'000 + 3000), 0) << "no step back";
+    EXPECT_EQ(check.Check(wall, 0), 0);
+    EXPECT_EQ(check.Check(wall + 161'000, 0), 161'000) << "suspected";
+    EXPECT_EQ(check.Confirm(wall + 161'010, 161'010), 0) << "not confirmed";
+    EXPECT_EQ(check.Check(wall + 162'000, 162'000), 0) << "no step back";
     // A real step is confirmed.
-    EXPECT_EQ(check.Check(wall + 2'000'000 + 161'000 + 4000, 161'000 + 4000), 2'000'000);
-    EXPECT_EQ(check.Confirm(wall + 2'000'000 + 161'000 + 4010, 161'000 + 4010), 2'000'000);
+    EXPECT_EQ(check.Check(wall + 2'163'000, 163'000), 2'000'000);
+    EXPECT_EQ(check.Confirm(wall + 2'163'010, 163'010), 2'000'000);
 }
 
 TEST(LinkDelayHistogramTest, PercentilesAndMaximum) {
