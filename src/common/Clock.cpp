@@ -31,6 +31,22 @@ int64_t TSystemClock::TickMs() const {
         .count();
 }
 
+int64_t TClock::UtcUs() const {
+    return DateTimeToUnixMs(NowUTC()) * 1000;
+}
+
+int64_t TSystemClock::UtcUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t TSystemClock::MonotonicUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 TManualClock::TManualClock(TDateTime utc, double localOffsetHours)
     : FUtcMs(std::llround(utc * MsPerDay)),
       FLocalOffsetMs(std::llround(localOffsetHours * 3600000.0)) {}

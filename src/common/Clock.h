@@ -11,6 +11,11 @@ public:
     virtual TDateTime NowLocal() const = 0;
     // Monotonic milliseconds, for waits and timers.
     virtual int64_t TickMs() const = 0;
+    // The same two clocks in microseconds: UTC since the Unix epoch, and the monotonic
+    // clock, which no setting of the time moves. Their difference changes only when the
+    // wall clock is stepped.
+    virtual int64_t UtcUs() const;
+    virtual int64_t MonotonicUs() const { return TickMs() * 1000; }
 };
 
 class TSystemClock : public TClock {
@@ -18,6 +23,8 @@ public:
     TDateTime NowUTC() const override;
     TDateTime NowLocal() const override;
     int64_t TickMs() const override;
+    int64_t UtcUs() const override;
+    int64_t MonotonicUs() const override;
 };
 
 // A clock that moves only when told to. Local time is UTC plus a fixed offset.

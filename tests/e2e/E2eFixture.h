@@ -58,11 +58,11 @@ protected:
         return monitor;
     }
 
-    // Hourly data files ("yymmdd,hh00,0,...csv", not the monthly ",trigger.csv" and
-    // ",volt_change.csv" records), oldest first.
+    // Hourly data files ("yymmdd,hh00,0,...csv", not the monthly ",trigger.csv",
+    // ",volt_change.csv" and ",clock.csv" files), oldest first.
     std::vector<std::string> HourlyFiles() const {
         static const std::regex hourly(R"(\d{6},\d{4},0,.*\.csv)");
-        static const std::regex record(R"(.*,(trigger|volt_change)\.csv)");
+        static const std::regex record(R"(.*,(trigger|volt_change|clock)\.csv)");
         std::vector<std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(Data())) {
             const std::string name = e.path().filename().string();

@@ -56,7 +56,8 @@ protected:
                          "\r\nTopic Prefix=" + Prefix + "\r\n" + extraMqtt);
     }
     bool RetainedStatusBecomes(const std::string& status, int timeoutMs) {
-        return WaitUntil([&] { return FBroker->Retained(Topic("status")) == status; }, timeoutMs);
+        return WaitUntil([&] { return StatusState(FBroker->Retained(Topic("status"))) == status; },
+                         timeoutMs);
     }
     // The time of every reading in the hourly files, ms since 1970 UTC ("Use UTC" is on).
     std::vector<int64_t> HourlyReadingTimes() const {

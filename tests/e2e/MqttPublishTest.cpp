@@ -5,6 +5,7 @@
 #include "TestBroker.h"
 
 #include <csignal>
+#include <regex>
 #include <sys/stat.h>
 
 namespace {
@@ -89,7 +90,8 @@ protected:
         return v;
     }
     bool RetainedStatusBecomes(const std::string& status, int timeoutMs) {
-        return WaitUntil([&] { return FBroker->Retained(Topic("status")) == status; }, timeoutMs);
+        return WaitUntil([&] { return StatusState(FBroker->Retained(Topic("status"))) == status; },
+                         timeoutMs);
     }
 
     std::unique_ptr<TTestBroker> FBroker;
@@ -104,7 +106,7 @@ TEST_F(MqttPublishTest, PlaybackGivesOneReadingPerPlayedLineAndOneEventPerRecord
     // "offline" comes after everything else the run published.
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000));
     EXPECT_EQ(subscriber.Payloads(Topic("status")),
-              (std::vector<std::string>{"online", "offline"}));
+              (std::vector<std::string>{R"({"state": "online"})", R"({"state": "offline"})"}));
 
     const std::vector<std::string> hourly = HourlyLines();
     const std::vector<std::string> readings = subscriber.Payloads(Topic("reading"));
@@ -150,7 +152,61 @@ TEST_F(MqttPublishTest, HomeAssistantDiscoveryLeavesTheSensorsConfigurationsWith
             << sensor;
     }
     // After the clean end the sensors show as unavailable.
-    EXPECT_EQ(FBroker->Retained(Topic("status")), "offline");
+    EXPECT_EQ(StatusState(FBroker->Retained(Topic("status"))), "offline");
+}
+
+// A live run over a pseudo-terminal: the clock file beside the records gets a line at the
+// start and at the end, the end's with the link's delay over the run, and the retained
+// status carries the same figures in its "clock" object before it says "offline".
+TEST_F(MqttPublishTest, ClockFileAndStatusCarryTheLinksDelay) {
+    WriteMqttIni();
+    TTestSubscriber subscriber(*FBroker, Topic("status"), FDir.Dir());
+    auto sim = StartSim({"--rate", "20"});
+    auto monitor = StartMonitor();
+    ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 40; }, 15000));
+    monitor->Signal(SIGTERM);
+    ASSERT_EQ(monitor->Wait(10000), 0) << ReadWholeFile(Out("ondrix.err"));
+    sim->Signal(SIGTERM);
+    sim->Wait(5000);
+    const std::size_t readings = HourlyLines().size();
+
+    std::vector<std::string> lines;
+    for (const auto& [name, bytes] : DataFiles())
+        if (name.size() > 10 && name.substr(name.size() - 10) == ",clock.csv")
+            lines = ReadFileLines(Data() + name);
+    ASSERT_GE(lines.size(), 3u) << "header, start, stop";
+    EXPECT_EQ(lines[0].rfind("Time,Event,Synchronised,", 0), 0u);
+    EXPECT_NE(lines[1].find(",start,"), std::string::npos) << lines[1];
+    // ...,stop,<sync>,<est>,<max>,<offset>,<pps>,<step>,<p50>,<p99>,<max>,<packets>
+    static const std::regex stop(
+        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3},stop,[01],[0-9.]+,[0-9.]+,-?[0-9.]+,[a-z ]*,,)"
+        R"(([0-9]+\.[0-9]{3}),([0-9]+\.[0-9]{3}),([0-9]+\.[0-9]{3}),([0-9]+))");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines.back(), m, stop)) << lines.back();
+    const double p50 = std::stod(m[1]), p99 = std::stod(m[2]), max = std::stod(m[3]);
+    EXPECT_LE(p50, p99);
+    EXPECT_LE(p99, max);
+    EXPECT_LT(max, 1000.0) << "a packet is stamped within a second of its read";
+    EXPECT_EQ(std::stoul(m[4]), readings) << "every reading came through the port";
+
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusState(FBroker->Retained(Topic("status"))) == "offline"; }, 5000));
+    const std::vector<std::string> statuses = subscriber.Payloads(Topic("status"));
+    ASSERT_GE(statuses.size(), 3u);
+    EXPECT_EQ(statuses.back(), R"({"state": "offline"})");
+    const std::string& last = statuses[statuses.size() - 2];
+    EXPECT_EQ(last.rfind(R"({"state": "online", "clock": {"synchronised": )", 0), 0u) << last;
+    EXPECT_NE(last.find(R"("link_delay_ms": {"p50": )" + std::string(m[1]) + R"(, "p99": )" +
+                        std::string(m[2]) + R"(, "max": )" + std::string(m[3]) +
+                        R"(, "packets": )" + std::string(m[4]) + "}"),
+              std::string::npos)
+        << last;
+    const auto first = std::find_if(statuses.begin(), statuses.end(), [](const std::string& s) {
+        return s.find(R"("clock": )") != std::string::npos;
+    });
+    ASSERT_NE(first, statuses.end());
+    EXPECT_NE(first->find(R"("link_delay_ms": null)"), std::string::npos)
+        << "nothing measured at the start: " << *first;
 }
 
 class MqttStatusOnSignal : public MqttPublishTest, public ::testing::WithParamInterface<int> {};
@@ -161,7 +217,7 @@ TEST_P(MqttStatusOnSignal, RetainedStatusIsOnlineWhileRunningAndOfflineAfterTheE
     auto monitor = StartMonitor();
     ASSERT_TRUE(RetainedStatusBecomes("online", 10000)) << ReadWholeFile(Out("ondrix.err"));
     ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= 5; }, 10000));
-    EXPECT_EQ(FBroker->Retained(Topic("status")), "online");
+    EXPECT_EQ(StatusState(FBroker->Retained(Topic("status"))), "online");
     // SIGTERM: a clean stop says "offline" itself; SIGKILL: the broker sends the will.
     monitor->Signal(GetParam());
     monitor->Wait(10000);
@@ -187,7 +243,8 @@ TEST_F(MqttPublishTest, ChangedSettingsRestartPublishingWithoutRestartingTheMoni
                      std::to_string(FBroker->Port()) + "\r\nTopic Prefix=" + moved + "\r\n");
     monitor->Signal(SIGHUP);
     EXPECT_TRUE(RetainedStatusBecomes("offline", 5000)) << "the old prefix says goodbye";
-    ASSERT_TRUE(WaitUntil([&] { return FBroker->Retained(moved + "/status") == "online"; }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusState(FBroker->Retained(moved + "/status")) == "online"; }, 5000));
     ASSERT_TRUE(
         WaitUntil([&] { return subscriber.Payloads(moved + "/reading").size() >= 5; }, 10000));
 
@@ -195,7 +252,8 @@ TEST_F(MqttPublishTest, ChangedSettingsRestartPublishingWithoutRestartingTheMoni
     WriteIni("", "[MQTT]\r\nEnabled=0\r\nHost=127.0.0.1\r\nPort=" +
                      std::to_string(FBroker->Port()) + "\r\nTopic Prefix=" + moved + "\r\n");
     monitor->Signal(SIGHUP);
-    ASSERT_TRUE(WaitUntil([&] { return FBroker->Retained(moved + "/status") == "offline"; }, 5000));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return StatusState(FBroker->Retained(moved + "/status")) == "offline"; }, 5000));
     const std::size_t readingsWhenOff = subscriber.Payloads(moved + "/reading").size();
     const std::size_t linesWhenOff = HourlyLines().size();
     ASSERT_TRUE(WaitUntil([&] { return HourlyLines().size() >= linesWhenOff + 10; }, 10000));
@@ -217,7 +275,7 @@ TEST_F(MqttPublishTest, SwitchingDiscoveryOffRemovesTheSensorsFromTheBroker) {
         monitor->Signal(SIGHUP);
         ASSERT_TRUE(WaitUntil(
             [&] { return subscriber.Payloads(Topic("status")).size() >= statuses + 2; }, 5000));
-        EXPECT_EQ(subscriber.Payloads(Topic("status")).back(), "online");
+        EXPECT_EQ(StatusState(subscriber.Payloads(Topic("status")).back()), "online");
     };
     WriteMqttIni("Client ID=meter-1\r\nHome Assistant Discovery=1\r\n");
     auto sim = StartSim({"--rate", "10"});
@@ -322,7 +380,7 @@ TEST_F(MqttTlsTest, ABrokerCertifiedByTheCAFileGetsEveryReading) {
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000))
         << ReadWholeFile(Out("err"));
     EXPECT_EQ(subscriber.Payloads(Topic("status")),
-              (std::vector<std::string>{"online", "offline"}));
+              (std::vector<std::string>{R"({"state": "online"})", R"({"state": "offline"})"}));
     EXPECT_EQ(subscriber.Payloads(Topic("reading")).size(), HourlyLines().size());
     EXPECT_EQ(Sorted(subscriber.Payloads(Topic("event"))), ExpectedEvents(RecordLines()));
     EXPECT_TRUE(Logged("MQTT: publishing to 127.0.0.1:" + std::to_string(FBroker->TlsPort()) +

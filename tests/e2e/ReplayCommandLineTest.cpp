@@ -59,6 +59,29 @@ TEST_F(ReplayCommandLineTest, OutFolderGetsMonthlyFilesTheSameOnEveryRun) {
     EXPECT_EQ(DataFiles(), before) << "nothing is written among the sources";
 }
 
+// The monitor's monthly clock file lies among the hourly files of the data folder: a
+// replay of the folder reads the same readings and finds the same events with it.
+TEST_F(ReplayCommandLineTest, TheMonthlyClockFileIsNoHourlyFile) {
+    std::string out[2], err[2];
+    for (int withClockFile = 0; withClockFile < 2; ++withClockFile) {
+        if (withClockFile)
+            WriteWholeFile(Data() + "250301,0000,0,Vavuvava,Ondrix #1,ACME,clock.csv",
+                           "\xEF\xBB\xBFTime,Event,Synchronised,Estimated error (ms),Maximum "
+                           "error (ms),Offset (ms),PPS,Step (ms),Link delay p50 (ms),Link delay "
+                           "p99 (ms),Link delay max (ms),Packets\r\n"
+                           "2025-03-09 10:00:00.000,start,0,16000.000,16000.000,0.000,,,,,,\r\n"
+                           "2025-03-09 10:05:00.000,step,0,16000.000,16000.000,0.000,,-500.000,,,,"
+                           "\r\n");
+        ASSERT_EQ(Run({"--ini", Ini(), Data()}), 0) << Stderr();
+        out[withClockFile] = Stdout();
+        // The summary without its last line, the run's own duration and speed.
+        err[withClockFile] = Stderr().substr(0, Stderr().find("Time: "));
+    }
+    EXPECT_NE(err[1].find("Readings: 3600 from 1 file(s)"), std::string::npos) << err[1];
+    EXPECT_EQ(out[1], out[0]);
+    EXPECT_EQ(err[1], err[0]);
+}
+
 TEST_F(ReplayCommandLineTest, TheSourceFolderIsRefusedAsOutFolder) {
     const auto before = DataFiles();
     EXPECT_EQ(Run({"--ini", Ini(), "--out", Data(), Data()}), 1);

@@ -50,6 +50,16 @@ private:
     std::unique_ptr<TChildProcess> FProcess;
 };
 
+// The "state" of a monitor's status message ({"state": "online", "clock": {...}}), or the
+// whole payload when it has none.
+inline std::string StatusState(const std::string& payload) {
+    const std::string key = "{\"state\": \"";
+    if (payload.rfind(key, 0) != 0)
+        return payload;
+    const std::size_t end = payload.find('"', key.size());
+    return payload.substr(key.size(), end - key.size());
+}
+
 struct TMqttMessage {
     std::string Topic;
     std::string Payload;

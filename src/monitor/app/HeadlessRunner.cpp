@@ -1,6 +1,7 @@
 #include "HeadlessRunner.h"
 
 #include "IniFunctions.h"
+#include "KernelClockQuality.h"
 #include "LossesAtExit.h"
 #include "MonitorAssembly.h"
 #include "MqttPublishing.h"
@@ -39,9 +40,13 @@ struct THeadlessPorts {
     TQtSerialPort Port;
     TMqttPublishing Publishing{View, true};
     TWebPublishing WebView{View, true};
+    TKernelClockQuality ClockQuality;
 
-    TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter) {
-        return {View, Sound, timers, Port, waiter, &Publishing, &WebView};
+    // watchClock: the clock's quality is recorded (a live run; a playback's stamps do not
+    // come from a recorder's packets as they arrive).
+    TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter, bool watchClock) {
+        return {View,     Sound, timers, Port, waiter, &Publishing, &WebView,
+                watchClock ? &ClockQuality : nullptr};
     }
 };
 
@@ -72,7 +77,7 @@ int THeadlessRunner::RunLive() {
     TQtTimerFactory timers;
     TQtWaiter waiter;
     THeadlessPorts ports;
-    TMonitorAssembly monitor(ports.With(timers, waiter));
+    TMonitorAssembly monitor(ports.With(timers, waiter, true));
     ports.WebView.SetMonitor(&monitor, &ports.Publishing);
     TSettingsReload reload(monitor, ports.Port);
     // SIGINT/SIGTERM end the run, SIGHUP reloads the settings; both between two packets.
@@ -120,7 +125,7 @@ int THeadlessRunner::Play(TTimerFactory& timers, TWaiter& waiter, TSimulatedTime
     // SIGTERM ends even the longest wait, not only the playback between two lines.
     waiter.SetStopCheck(StopRequested);
     THeadlessPorts ports;
-    TMonitorAssembly monitor(ports.With(timers, waiter));
+    TMonitorAssembly monitor(ports.With(timers, waiter, false));
     ports.WebView.SetMonitor(&monitor, &ports.Publishing);
     monitor.StartUp();
     monitor.FillInitialTimeLine();

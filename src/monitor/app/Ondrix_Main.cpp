@@ -6,6 +6,7 @@
 #include "Debug.h"
 #include "FrameLimiter.h"
 #include "IniFunctions.h"
+#include "KernelClockQuality.h"
 #include "LinkSupervisor.h"
 #include "LossesAtExit.h"
 #include "MainLayout.h"
@@ -75,7 +76,8 @@ QLabel* MakeReadout(QWidget* parent, const QRect& bounds, const QString& text = 
 
 } // namespace
 
-TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactory* timers)
+TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactory* timers,
+                   TClockQualitySource* clockQuality)
     : QMainWindow(parent), FOptions(options) {
     setWindowTitle(QStringLiteral("Ondrix"));
     setFont(Tahoma(8));
@@ -94,8 +96,13 @@ TfrmMain::TfrmMain(const TMonitorOptions& options, QWidget* parent, TTimerFactor
     FPort = std::make_unique<TQtSerialPort>();
     FPublishing = std::make_unique<TMqttPublishing>(*this, false);
     FWebView = std::make_unique<TWebPublishing>(*this, false);
-    FAssembly = std::make_unique<TMonitorAssembly>(TMonitorAssemblyPorts{
-        *this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get(), FWebView.get()});
+    if (!clockQuality) {
+        FKernelClockQuality = std::make_unique<TKernelClockQuality>();
+        clockQuality = FKernelClockQuality.get();
+    }
+    FAssembly = std::make_unique<TMonitorAssembly>(
+        TMonitorAssemblyPorts{*this, *FSound, *timers, *FPort, *FWaiter, FPublishing.get(),
+                              FWebView.get(), clockQuality});
     FWebView->SetMonitor(FAssembly.get(), FPublishing.get());
     FDebug = std::make_unique<TfrmDebug>(this);
 
@@ -201,6 +208,10 @@ void TfrmMain::CreateStatusBar() {
     FPendingPanel = new TPanelLabel(statusBar());
     FPendingPanel->setVisible(false);
     statusBar()->addPermanentWidget(FPendingPanel);
+    FClockPanel = new TPanelLabel(statusBar());
+    FClockPanel->setVisible(false); // until the clock has been read
+    FClockPanel->setAutoFillBackground(true);
+    statusBar()->addPermanentWidget(FClockPanel);
     FitStatusPanels();
 }
 
@@ -249,6 +260,34 @@ void TfrmMain::ShowPendingWrites(std::size_t waiting, int64_t dropped) {
     FPendingPanel->setText(QStringLiteral("Waiting: %1  Dropped: %2")
                                .arg(static_cast<qulonglong>(waiting))
                                .arg(static_cast<qlonglong>(dropped)));
+}
+
+void TfrmMain::ShowClockQuality(const std::string& text, bool alarm) {
+    const QString shown = QString::fromStdString(text);
+    FClockPanel->setText(shown);
+    // As wide as its longest text, so "Clock not synchronised" is never cut; the trigger
+    // panel, the widest, gives up that room.
+    const int width =
+        FClockPanel->fontMetrics().horizontalAdvance(QStringLiteral("Clock not synchronised")) +
+        4 * FClockPanel->fontMetrics().averageCharWidth() + 8;
+    FClockPanel->setFixedWidth(width);
+    const bool appeared = !FClockPanel->isVisibleTo(this);
+    FClockPanel->setVisible(true);
+    if (appeared)
+        FormResize();
+    FClockAlarm = alarm;
+    QPalette palette = FClockPanel->palette();
+    palette.setColor(QPalette::Window,
+                     alarm ? QColor(Qt::red) : QApplication::palette().color(QPalette::Window));
+    FClockPanel->setPalette(palette);
+}
+
+QString TfrmMain::ClockPanelText() const {
+    return FClockPanel->isVisibleTo(this) ? FClockPanel->text() : QString();
+}
+
+bool TfrmMain::ClockPanelAlarm() const {
+    return FClockAlarm;
 }
 
 QLabel* TfrmMain::Readout(TReadout readout) const {
@@ -397,6 +436,11 @@ void TfrmMain::FormResize() {
     FGridColumns->Fit();
     for (int panel = 0; panel < 5; ++panel)
         FPanels[panel]->setFixedWidth(l.PanelWidths[panel]);
+    FPanels[spTriggers]->setFixedWidth(std::max(0, l.PanelWidths[spTriggers] - ClockPanelWidth()));
+}
+
+int TfrmMain::ClockPanelWidth() const {
+    return FClockPanel->isVisibleTo(this) ? FClockPanel->width() : 0;
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {

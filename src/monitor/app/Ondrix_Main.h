@@ -15,6 +15,7 @@ class QGroupBox;
 class QLabel;
 class QTableWidget;
 class TChartWidget;
+class TClockQualitySource;
 class TfrmDebug;
 class TPanelLabel;
 class TLinkSupervisor;
@@ -35,8 +36,10 @@ class TfrmMain : public QMainWindow, public TMonitorView, public TSettingsHost {
 public:
     // The core, the triggers and the link run on Qt timers unless timers are given (tests
     // give clock-driven ones); given timers must outlive the window.
+    // The clock's quality comes from the kernel unless a source is given (tests); a given
+    // source must outlive the window.
     explicit TfrmMain(const TMonitorOptions& options, QWidget* parent = nullptr,
-                      TTimerFactory* timers = nullptr);
+                      TTimerFactory* timers = nullptr, TClockQualitySource* clockQuality = nullptr);
     ~TfrmMain() override;
 
     // --- TMonitorView ------------------------------------------------------------------
@@ -59,6 +62,8 @@ public:
     // A panel at the right end of the status bar, shown only while lines wait or after
     // some were dropped.
     void ShowPendingWrites(std::size_t waiting, int64_t dropped) override;
+    // A panel at the right end of the status bar, red while the clock is not synchronised.
+    void ShowClockQuality(const std::string& text, bool alarm) override;
 
     // --- TSettingsHost -----------------------------------------------------------------
     bool PortIsOpen() const override;
@@ -86,6 +91,11 @@ public:
     // The status-bar panel's text and width.
     QString PanelText(int panel) const;
     int PanelWidth(int panel) const;
+    // The clock panel's text, and whether it shows the alarm colour.
+    QString ClockPanelText() const;
+    bool ClockPanelAlarm() const;
+    // Its width while shown (the trigger panel is narrower by as much), 0 before.
+    int ClockPanelWidth() const;
 
     // 0, or the status of readings lost at the end (LossesAtExit.h) once the window closed.
     int ExitStatus() const { return FExitStatus; }
@@ -149,6 +159,9 @@ private:
     std::unique_ptr<TTriggerGridColumns> FGridColumns;
     TPanelLabel* FPanels[5] = {};
     TPanelLabel* FPendingPanel = nullptr;
+    TPanelLabel* FClockPanel = nullptr;
+    bool FClockAlarm = false;
+    std::unique_ptr<TClockQualitySource> FKernelClockQuality; // when no source was given
     TWindowFrame* FFrame = nullptr;
     bool FShown = false;
     bool FPlaying = false;

@@ -1,6 +1,12 @@
 #include "QtSerialPort.h"
 
+#include "Clock.h"
+#include "SerialLatency.h"
+
 #include <QByteArray>
+
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,6 +46,7 @@ void TQtSerialPort::SetPortName(const std::string& name) {
     // QSerialPort opens a full path (/dev/pts/3, a symbolic link) as it stands and looks
     // a bare name such as ttyUSB0 up below /dev.
     FPort.setPortName(QString::fromStdString(name));
+    FDeviceName = name;
 }
 
 bool TQtSerialPort::Open() {
@@ -59,6 +66,7 @@ bool TQtSerialPort::Open() {
         FPort.setRequestToSend(false);
         FPort.setDataTerminalReady(false);
         FPort.clearError();
+        TuneLatency();
     } else {
         FLastError = FPort.errorString().toStdString();
         FPort.clearError();
@@ -66,6 +74,25 @@ bool TQtSerialPort::Open() {
     FConfiguring = false;
     FFramer.Clear();
     return opened;
+}
+
+void TQtSerialPort::TuneLatency() {
+    RequestLowLatency(static_cast<int>(FPort.handle()));
+    // A bare name such as ttyUSB0 lives below /dev, as QSerialPort looks it up.
+    const std::string device = FDeviceName.rfind('/', 0) == 0 ? FDeviceName : "/dev/" + FDeviceName;
+    const std::optional<int> timerMs = UsbLatencyTimerMs(device);
+    if (!timerMs)
+        return;
+    // Once per adapter and value, not at every reopening of the link.
+    std::string note = LatencyTimerNote(device, SerialTtyName(device), *timerMs);
+    if (note != FLastLatencyNote) {
+        FLastLatencyNote = note;
+        FOpenNotes.push_back(std::move(note));
+    }
+}
+
+std::vector<std::string> TQtSerialPort::TakeOpenNotes() {
+    return std::exchange(FOpenNotes, {});
 }
 
 void TQtSerialPort::Close() {
@@ -88,6 +115,8 @@ void TQtSerialPort::ClearBuffers() {
 
 void TQtSerialPort::OnReadyRead() {
     const QByteArray bytes = FPort.readAll();
+    // Packets this read completes waited from here until they were stamped.
+    SetPacketReadUs(Clock().MonotonicUs());
     FFramer.Feed(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                  [this](const std::string& packet) { DeliverPacket(packet); });
 }

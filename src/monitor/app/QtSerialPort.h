@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class TQtSerialPort : public QObject, public TSerialPort {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
 
     // Why the last Open failed or why the port was closed, for messages.
     std::string LastError() const override { return FLastError; }
+    // The adapter's latency timer, when opening found it changed since the last note.
+    std::vector<std::string> TakeOpenNotes() override;
     std::string PortName() const { return FPort.portName().toStdString(); }
     // How often the port was closed because of an error.
     int ErrorCloses() const { return FErrorCloses; }
@@ -42,7 +45,13 @@ private:
 
     QSerialPort FPort;
     TPacketFramer FFramer;
+    // Asks for low latency and looks up the adapter's latency timer: neither stops the port.
+    void TuneLatency();
+
+    std::string FDeviceName; // as given to SetPortName
     std::string FLastError;
+    std::vector<std::string> FOpenNotes;
+    std::string FLastLatencyNote;
     bool FConfiguring = false;
     int FErrorCloses = 0;
 };

@@ -51,7 +51,9 @@ std::vector<TDiscoveryMessage> DiscoveryMessages(const TMqttSettings& settings) 
                               JsonString(prefix + PublishTopicName(sensor.Source));
         if (sensor.ValueTemplate)
             payload += R"(, "value_template": )" + JsonString(sensor.ValueTemplate);
+        // The status is a JSON object whose "state" says "online" or "offline".
         payload += R"(, "availability_topic": )" + JsonString(prefix + "status") +
+                   R"(, "availability_template": "{{ value_json.state }}")"
                    R"(, "payload_available": "online", "payload_not_available": "offline")";
         payload += sensor.Extra;
         payload += device + "}";

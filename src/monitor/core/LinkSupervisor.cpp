@@ -68,6 +68,8 @@ void TLinkSupervisor::GoOnline() {
     }
     StopReconnecting();
     Log("Going online.");
+    for (const std::string& note : FPort.TakeOpenNotes())
+        Log(note);
     FCore.BeginRun();
     FCore.ResetCounters();
     FPort.ClearBuffers();

@@ -15,7 +15,20 @@ TMonitorAssembly::TMonitorAssembly(const TMonitorAssemblyPorts& ports)
       FLink(FCore, ports.Port, ports.View, ports.Waiter, ports.Timers) {
     FCore.SetTriggerStage(&FTriggers);
     FTriggers.RecordWriter().SetPendingWrites(&FCore.PendingWrites());
-    FPort.SetPacketSink([this](const std::string& packet) { FCore.ProcessPacket(packet); });
+    if (ports.ClockQuality) {
+        FClockWatch = std::make_unique<TClockWatch>(*ports.ClockQuality, FCore.Settings(),
+                                                    ports.View, ports.Timers);
+        FCore.SetClockWatch(FClockWatch.get());
+    }
+    FPort.SetPacketSink([this](const std::string& packet) {
+        if (!FClockWatch) {
+            FCore.ProcessPacket(packet);
+            return;
+        }
+        FClockWatch->PacketRead(FPort.PacketReadUs());
+        FCore.ProcessPacket(packet);
+        FClockWatch->PacketRead(0); // a rejected packet leaves no read time to a later reading
+    });
     FPort.SetErrorSink([this](const std::string& reason) { FLink.PortClosedOnError(reason); });
     if (FPublishing) {
         FTmrPublishingNotes =
@@ -30,6 +43,7 @@ TMonitorAssembly::~TMonitorAssembly() {
     FPort.SetErrorSink({});
     AttachFeed(nullptr);
     AttachFeed(nullptr, psWeb);
+    FCore.SetClockWatch(nullptr);
     FCore.SetTriggerStage(nullptr);
 }
 
@@ -41,6 +55,8 @@ void TMonitorAssembly::StartUp() {
         AttachFeed(FPublishing->Start(FCore.Settings().FLogFile));
     if (FWebView)
         AttachFeed(FWebView->Start(FCore.Settings().FLogFile), psWeb);
+    if (FClockWatch)
+        FClockWatch->Start();
 }
 
 void TMonitorAssembly::ApplySettings() {
@@ -58,6 +74,8 @@ void TMonitorAssembly::ApplySettings() {
 
 std::vector<std::string> TMonitorAssembly::CloseForExit() {
     FLink.CloseForExit();
+    if (FClockWatch)
+        FClockWatch->Stop();
     StopPublishing();
     return WriteWaitingLines();
 }
@@ -90,6 +108,8 @@ void TMonitorAssembly::StopPublishing() {
 void TMonitorAssembly::AttachFeed(TPublishFeed* feed, TPublishSlot slot) {
     FCore.SetPublishFeed(feed, slot);
     FTriggers.SetPublishFeed(feed, slot);
+    if (FClockWatch)
+        FClockWatch->SetPublishFeed(feed, slot);
     if (feed)
         feed->ActiveText(FTriggers.ActiveTriggersText());
 }

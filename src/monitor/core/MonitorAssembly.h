@@ -5,6 +5,7 @@
 // the order in which the parts are built, hooked up and torn down lives only here.
 // Time comes from the clock in use (Clock.h): a simulated run installs its clock before it
 // builds the assembly and gives it timers and a waiter that run on that clock.
+#include "ClockWatch.h"
 #include "LinkSupervisor.h"
 #include "MonitorCore.h"
 #include "MonitorPorts.h"
@@ -26,6 +27,9 @@ struct TMonitorAssemblyPorts {
     TWaiter& Waiter;   // the link's restart pause and the playback's pace
     TPublishService* Publishing = nullptr; // optional: readings and events go out through it
     TPublishService* WebView = nullptr;    // optional: the same, for the monitor's web pages
+    // Optional: the clock's quality is watched and recorded (see TClockWatch). A simulated
+    // run has no real clock to watch and gives none.
+    TClockQualitySource* ClockQuality = nullptr;
 };
 
 class TMonitorAssembly {
@@ -50,7 +54,8 @@ public:
     static constexpr int64_t FinalWritesMs = 5000;
 
     // A clean end (window closed, SIGTERM, end of a headless playback), after the last
-    // packet: the port closes when the link counts as online, publishing sends what waits,
+    // packet: the port closes when the link counts as online, the clock file gets its
+    // "stop" line, publishing sends what waits,
     // for a short while at most, and says goodbye, and the data files get up to
     // FinalWritesMs to take the lines that wait (see WriteWaitingLines).
     std::vector<std::string> CloseForExit();
@@ -76,6 +81,9 @@ public:
     TTriggerBank& Triggers() { return FTriggers; }
     TLinkSupervisor& Link() { return FLink; }
     const TLinkSupervisor& Link() const { return FLink; }
+    // The clock's quality, steps and the link's delay; nullptr without a clock-quality port.
+    TClockWatch* ClockWatch() { return FClockWatch.get(); }
+    const TClockWatch* ClockWatch() const { return FClockWatch.get(); }
 
 private:
     // Hands the feed to the pipeline and the triggers (nullptr: none), with the active
@@ -91,6 +99,7 @@ private:
     TMonitorCore FCore;
     TTriggerBank FTriggers;
     TLinkSupervisor FLink;
+    std::unique_ptr<TClockWatch> FClockWatch;
     // Once a second the publishing service's notes go to the log (when there is a service).
     std::unique_ptr<TTimer> FTmrPublishingNotes;
 };

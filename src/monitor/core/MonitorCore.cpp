@@ -1,6 +1,7 @@
 #include "MonitorCore.h"
 
 #include "Clock.h"
+#include "ClockWatch.h"
 #include "EscapeForLog.h"
 #include "FormatSettings.h"
 #include "IniFunctions.h"
@@ -168,6 +169,8 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     }
     const float v = packet.Volt;
     const TDateTime t = CurrentTime(FSettings.FUseUTC);
+    if (FClockWatch)
+        FClockWatch->ReadingStamped();
 
     if (FFirstReading) {
         FFirstReading = false;

@@ -19,6 +19,8 @@
 #include <memory>
 #include <string>
 
+class TClockWatch;
+
 // The 20 most recent accepted raw frequencies; element 0 holds the newest (slot 1).
 using TFreqReadingArray = std::array<float, 20>;
 
@@ -44,6 +46,9 @@ public:
     void SetPublishFeed(TPublishFeed* feed, TPublishSlot slot = psBroker) {
         FPublishFeeds[slot] = feed;
     }
+    // Told when each reading has been stamped (clock steps, the link's delay); none by
+    // default. Not owned.
+    void SetClockWatch(TClockWatch* watch) { FClockWatch = watch; }
 
     TTimer& OnlineTimer() { return *FOnlineTimer; }
     TTimer& WatchDogTimer() { return *FWatchDogTimer; }
@@ -139,6 +144,7 @@ private:
     TMonitorView& FView;
     TTriggerStage* FTriggerStage = nullptr;
     std::array<TPublishFeed*, PublishSlotCount> FPublishFeeds{};
+    TClockWatch* FClockWatch = nullptr;
     std::unique_ptr<TTimer> FOnlineTimer;
     std::unique_ptr<TTimer> FWatchDogTimer;
     std::function<void()> FOnOnlineTimer;

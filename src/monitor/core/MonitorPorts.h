@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A timer with the semantics the triggers and the link supervision rely on:
 // while enabled it fires every Interval ms; enabling an enabled timer changes nothing;
@@ -94,6 +95,12 @@ public:
         (void)waiting;
         (void)dropped;
     }
+    // The clock's quality as the status bar shows it ("Clock ±3 ms"); alarm: in the alarm
+    // colour (not synchronised).
+    virtual void ShowClockQuality(const std::string& text, bool alarm) {
+        (void)text;
+        (void)alarm;
+    }
 };
 
 // Everything the main window shows; the core and the link supervision use both halves.
@@ -139,8 +146,15 @@ public:
     virtual void ClearBuffers() = 0;
     // The port's own account of why the last Open failed or why it closed on an error.
     virtual std::string LastError() const { return {}; }
+    // What opening found worth a line in the log (the USB adapter's latency timer), each
+    // note once until it changes; empty by default.
+    virtual std::vector<std::string> TakeOpenNotes() { return {}; }
+    // When the bytes that completed the packet being delivered were read (the clock's
+    // monotonic microseconds); 0 when the port does not tell.
+    int64_t PacketReadUs() const { return FPacketReadUs; }
 
 protected:
+    void SetPacketReadUs(int64_t monotonicUs) { FPacketReadUs = monotonicUs; }
     void DeliverPacket(const std::string& packet) {
         if (FPacketSink)
             FPacketSink(packet);
@@ -153,6 +167,7 @@ protected:
 private:
     std::function<void(const std::string&)> FPacketSink;
     std::function<void(const std::string&)> FErrorSink;
+    int64_t FPacketReadUs = 0;
 };
 
 // Waits while the program stays responsive (processes events in the window, advances

@@ -11,6 +11,8 @@ const char* PublishTopicName(TPublishKind kind) {
         return "event";
     case TPublishKind::Active:
         return "active";
+    case TPublishKind::Status:
+        return "status";
     }
     return "";
 }
@@ -32,6 +34,10 @@ void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine) 
 
 void TPublishFeed::Event(const TTriggerFields& fields) {
     FPort.Publish({TPublishKind::Event, EventPayload(fields)});
+}
+
+void TPublishFeed::ClockStatus(const std::string& clockJson) {
+    FPort.Publish({TPublishKind::Status, clockJson});
 }
 
 void TPublishFeed::ActiveText(const std::string& text) {

@@ -27,6 +27,8 @@ public:
     void Event(const TTriggerFields& fields);
     // The status-bar text of the active triggers; sent only when it differs from the last.
     void ActiveText(const std::string& text);
+    // The clock's status as a JSON object (ClockStatusJson), for the status message.
+    void ClockStatus(const std::string& clockJson);
 
 private:
     TPublishPort& FPort;

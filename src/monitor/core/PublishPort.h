@@ -9,7 +9,8 @@
 enum class TPublishKind {
     Reading, // "reading": sent at most once, dropped first when the queue is full
     Event,   // "event": acknowledged delivery
-    Active   // "active": acknowledged delivery, kept by the broker for late subscribers
+    Active,  // "active": acknowledged delivery, kept by the broker for late subscribers
+    Status   // "status": the "clock" object of the retained status (acknowledged, kept)
 };
 
 struct TPublishMessage {

@@ -11,6 +11,14 @@ namespace {
 constexpr const char* Online = "online";
 constexpr const char* Offline = "offline";
 
+// {"state": "online", "clock": {...}}; no "clock" before the monitor has read it.
+std::string StatusPayload(const char* state, const std::string& clockJson) {
+    std::string payload = std::string("{\"state\": \"") + state + "\"";
+    if (!clockJson.empty())
+        payload += ", \"clock\": " + clockJson;
+    return payload + "}";
+}
+
 } // namespace
 
 TMqttClientSettings MqttClientSettingsOf(const TMqttSettings& settings) {
@@ -24,7 +32,7 @@ TMqttClientSettings MqttClientSettingsOf(const TMqttSettings& settings) {
     client.CAFile = settings.CAFile;
     client.KeepAliveSeconds = settings.KeepAliveSeconds;
     client.WillTopic = settings.TopicPrefix + "/status";
-    client.WillPayload = Offline;
+    client.WillPayload = StatusPayload(Offline, "");
     return client;
 }
 
@@ -45,6 +53,10 @@ void TMqttPublisher::Start() {
 }
 
 void TMqttPublisher::Publish(TPublishMessage&& message) {
+    if (message.Kind == TPublishKind::Status) {
+        PublishStatus(std::move(message.Payload));
+        return;
+    }
     TMqttMessage out;
     out.Topic = Topic(PublishTopicName(message.Kind));
     out.Payload = std::move(message.Payload);
@@ -56,11 +68,27 @@ void TMqttPublisher::Publish(TPublishMessage&& message) {
         out.Qos = 1;
         break;
     case TPublishKind::Active:
+    case TPublishKind::Status:
         out.Qos = 1;
         out.Retain = true;
         break;
     }
     FClient.Publish(std::move(out));
+}
+
+void TMqttPublisher::PublishStatus(std::string clockJson) {
+    std::string payload;
+    {
+        const std::lock_guard<std::mutex> lock(FStatusMutex);
+        FClockJson = std::move(clockJson);
+        payload = StatusPayload(Online, FClockJson);
+    }
+    FClient.Publish({Topic("status"), std::move(payload), 1, true});
+}
+
+std::string TMqttPublisher::OnlineStatus() const {
+    const std::lock_guard<std::mutex> lock(FStatusMutex);
+    return StatusPayload(Online, FClockJson);
 }
 
 // On every connection: a broker that lost its retained messages gets them again.
@@ -71,7 +99,7 @@ void TMqttPublisher::Connected(TMqttConnection& connection, bool firstTime) {
     if (FSettings.HomeAssistantDiscovery)
         for (TDiscoveryMessage& m : DiscoveryMessages(FSettings))
             connection.PublishNow({std::move(m.Topic), std::move(m.Payload), 1, true});
-    connection.PublishNow({Topic("status"), Online, 1, true});
+    connection.PublishNow({Topic("status"), OnlineStatus(), 1, true});
 }
 
 // An empty retained configuration removes a sensor. The broker handles them before the
@@ -80,7 +108,7 @@ void TMqttPublisher::Closing(TMqttConnection& connection) {
     if (FWithdrawDiscovery && FSettings.HomeAssistantDiscovery)
         for (TDiscoveryMessage& m : DiscoveryMessages(FSettings))
             connection.PublishNow({std::move(m.Topic), "", 1, true});
-    connection.PublishNow({Topic("status"), Offline, 1, true});
+    connection.PublishNow({Topic("status"), StatusPayload(Offline, ""), 1, true});
 }
 
 std::string TMqttPublisher::Topic(const char* name) const {

@@ -3,8 +3,9 @@
 // shared client library behind.
 //
 // Topics: PREFIX/reading (QoS 0), PREFIX/event (QoS 1), PREFIX/active (QoS 1, retained),
-// PREFIX/status (QoS 1, retained: "online" on every connection, "offline" at a clean end
-// and as the will); with "Home Assistant Discovery" also the sensors' configurations
+// PREFIX/status (QoS 1, retained: {"state": "online", "clock": {...}} on every connection
+// and whenever the clock's status changes, {"state": "offline"} at a clean end and as the
+// will); with "Home Assistant Discovery" also the sensors' configurations
 // under homeassistant/ (QoS 1, retained) on every connection.
 #include "MqttClient.h"
 #include "MqttSettings.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -49,12 +51,18 @@ private:
     void Connected(TMqttConnection& connection, bool firstTime) override;
     void Closing(TMqttConnection& connection) override;
     std::string Topic(const char* name) const;
+    // The clock's status changed (GUI thread): kept for the next connection, and sent.
+    void PublishStatus(std::string clockJson);
+    // The "online" status with the clock as last known (client thread).
+    std::string OnlineStatus() const;
 
     const TMqttSettings FSettings;
     TMqttClient FClient;
     std::atomic<bool> FWithdrawDiscovery{false};
+    mutable std::mutex FStatusMutex;
+    std::string FClockJson; // guarded by FStatusMutex
 };
 
-// How the client reaches the broker for these settings; its will is "offline" on the
-// status topic.
+// How the client reaches the broker for these settings; its will is {"state": "offline"}
+// on the status topic.
 TMqttClientSettings MqttClientSettingsOf(const TMqttSettings& settings);

@@ -81,6 +81,9 @@ void TWebPublishing::Publish(TPublishMessage&& message) {
     case TPublishKind::Active:
         FServer->ActiveText(message.Payload);
         break;
+    case TPublishKind::Status:
+        FClockJson = message.Payload;
+        break;
     }
 }
 
@@ -88,6 +91,8 @@ TWebStatus TWebPublishing::Status() const {
     TWebStatus s;
     s.NowUtc = Clock().NowUTC();
     s.Last = FLast;
+    if (!FClockJson.empty())
+        s.ExtraJson["clock"] = FClockJson;
     if (FMonitor) {
         const TMonitorCore& core = FMonitor->Core();
         const TMonitorSettings& m = core.Settings();

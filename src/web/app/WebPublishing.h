@@ -52,6 +52,7 @@ private:
     TComNames FNames; // as the server started: read once, not per status
     std::string FProblem;
     std::optional<TWebReading> FLast;
+    std::string FClockJson; // the clock object of the status, as the clock watch last sent it
     std::unique_ptr<TWebServer> FServer;
     std::unique_ptr<TPublishFeed> FFeed;
 };

@@ -151,7 +151,9 @@ TEST_F(TfrmMainTest, LayoutAt800x600) {
     EXPECT_EQ(frm.gridTrigger->y(), 323);
     EXPECT_EQ(frm.gridTrigger->height(), 192);
     ExpectWholeTextsFillingTheGrid(*frm.gridTrigger);
-    const int panels[] = {133, 133, 266, 133, 133};
+    // The clock panel at the right end takes its room from the trigger panel.
+    const int panels[] = {133, 133, 266 - frm.ClockPanelWidth(), 133, 133};
+    EXPECT_GT(frm.ClockPanelWidth(), 0);
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(frm.PanelWidth(p), panels[p]) << "panel " << p;
 }

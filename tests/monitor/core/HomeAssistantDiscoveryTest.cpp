@@ -44,7 +44,8 @@ TEST(HomeAssistantDiscoveryTest, ThreeSensorsOfOneDeviceReadTheMonitorsOwnTopics
     const std::string device = R"("device": {"identifiers": ["meter-1"], "name": "Shed \"A\"", )"
                                R"("model": "Ondrix grid monitor"})";
     const std::string availability =
-        R"("availability_topic": "site/grid/status", "payload_available": "online", )"
+        R"("availability_topic": "site/grid/status", )"
+        R"("availability_template": "{{ value_json.state }}", "payload_available": "online", )"
         R"("payload_not_available": "offline")";
     EXPECT_EQ(messages[0].Payload,
               R"({"name": "Frequency", "unique_id": "meter-1_frequency", )"

@@ -29,7 +29,7 @@ TEST(MqttPublisher, TheMonitorsSettingsBecomeTheClientsWithTheStatusAsWill) {
     expected.CAFile = "/etc/ssl/site-ca.pem";
     expected.KeepAliveSeconds = 7;
     expected.WillTopic = "site/grid/status";
-    expected.WillPayload = "offline";
+    expected.WillPayload = R"({"state": "offline"})";
     expected.SettingsSection = "MQTT";
     EXPECT_EQ(MqttClientSettingsOf(s), expected);
 }

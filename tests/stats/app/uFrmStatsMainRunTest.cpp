@@ -143,55 +143,73 @@ protected:
 } // namespace
 
 TEST_F(StatsRunFixture, TheEventLoopKeepsTurningWhileARangeOf30DaysRuns) {
-    // Days of 24 small hours, and one whose single hour takes a few hundred milliseconds to
-    // read: read on the window's thread, that hour alone would freeze it.
-    for (int d = 0; d < 30; ++d) {
-        if (d == 14)
-            WriteLinkedDay(FFirst + d, 1, 600000);
-        else
-            WriteLinkedDay(FFirst + d, 24, 2000);
-    }
     auto w = Shown();
 
     // A 10 ms timer: the longest gap between two of its ticks is how long the window could
     // not answer. A busy virtual machine stalls every thread now and then, the window's
     // included (an idle event loop here shows such gaps of 100 ms and more); a second thread
     // notes those stalls, and what they cover of a gap is no fault of the window. Time the
-    // window's thread spent ready but waiting for a processor is not either.
-    TStallWatch stalls;
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0, longestWallGap = 0, waitedAtTick = RunQueueWaitMs();
-    qint64 lastTickMs = 0;
-    int ticks = 0;
-    bool progressSeen = false;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = stalls.NowMs(), wall = now - lastTickMs, waited = RunQueueWaitMs();
-        const qint64 excused = std::max(waited - waitedAtTick, stalls.CoveredMs(lastTickMs, now));
-        longestWallGap = std::max(longestWallGap, wall);
-        longestGap = std::max(longestGap, wall - excused);
-        waitedAtTick = waited;
-        lastTickMs = now;
-        ++ticks;
-        progressSeen =
-            progressSeen || (w->pbProgress->isVisible() &&
-                             w->lblProgress->text().contains(QStringLiteral(" of 30: ")));
-    });
-    StartRange(*w, QDate(2026, 3, 1), QDate(2026, 3, 30));
-    lastTickMs = stalls.NowMs();
-    probe.start();
-    WaitForRun(*w);
-    probe.stop();
-    stalls.Stop();
+    // window's thread spent ready but waiting for a processor is not either. Stalls that
+    // neither can see still come at random, so the range runs up to three times, a month
+    // each: with the reading on the window's thread, every run has a gap of several hundred
+    // milliseconds.
+    struct TRunGaps {
+        qint64 Longest = 0, LongestWall = 0;
+        int Ticks = 0;
+        bool ProgressSeen = false;
+    };
+    const auto runMonth = [&](int month) {
+        const TDateTime first = EncodeDate(2026, static_cast<uint16_t>(month), 1);
+        // Days of 24 small hours, and one whose single hour takes a few hundred milliseconds
+        // to read: read on the window's thread, that hour alone would freeze it.
+        for (int d = 0; d < 30; ++d) {
+            if (d == 14)
+                WriteLinkedDay(first + d, 1, 600000);
+            else
+                WriteLinkedDay(first + d, 24, 2000);
+        }
+        TRunGaps run;
+        TStallWatch stalls;
+        qint64 waitedAtTick = RunQueueWaitMs(), lastTickMs = 0;
+        QTimer probe;
+        probe.setInterval(10);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = stalls.NowMs(), wall = now - lastTickMs, waited = RunQueueWaitMs();
+            const qint64 excused =
+                std::max(waited - waitedAtTick, stalls.CoveredMs(lastTickMs, now));
+            run.LongestWall = std::max(run.LongestWall, wall);
+            run.Longest = std::max(run.Longest, wall - excused);
+            waitedAtTick = waited;
+            lastTickMs = now;
+            ++run.Ticks;
+            run.ProgressSeen =
+                run.ProgressSeen || (w->pbProgress->isVisible() &&
+                                     w->lblProgress->text().contains(QStringLiteral(" of 30: ")));
+        });
+        StartRange(*w, QDate(2026, month, 1), QDate(2026, month, 30));
+        lastTickMs = stalls.NowMs();
+        probe.start();
+        WaitForRun(*w);
+        probe.stop();
+        stalls.Stop();
+        return run;
+    };
 
-    EXPECT_EQ(StatsLines(StatsFileName(FFirst)).size(), 31u);
+    TRunGaps run;
+    int runs = 0;
+    for (int month = 3; month <= 5; ++month) {
+        run = runMonth(month);
+        ++runs;
+        EXPECT_TRUE(run.ProgressSeen) << "month " << month;
+        EXPECT_FALSE(w->pbProgress->isVisible()) << "month " << month;
+        if (run.Ticks >= 3 && run.Longest < 100)
+            break;
+    }
+    EXPECT_EQ(StatsLines(StatsFileName(FFirst)).size(), 1u + 30u * runs);
     EXPECT_TRUE(HasMessage(*w, QStringLiteral("Range complete: 30 processed, 0 failed.")));
-    EXPECT_TRUE(progressSeen);
-    EXPECT_FALSE(w->pbProgress->isVisible());
-    EXPECT_GE(ticks, 3) << "longest gap " << longestGap << " ms";
-    EXPECT_LT(longestGap, 100) << ticks << " ticks; longest gap with the waits for a processor: "
-                               << longestWallGap << " ms";
+    EXPECT_GE(run.Ticks, 3) << "longest gap " << run.Longest << " ms";
+    EXPECT_LT(run.Longest, 100) << run.Ticks << " ticks; longest gap with the waits for a "
+                                << "processor: " << run.LongestWall << " ms";
 }
 
 TEST_F(StatsRunFixture, StopDuringTheThirdDayLeavesThreeWholeDays) {
