@@ -23,10 +23,16 @@ packages=(
     libmosquitto-dev mosquitto mosquitto-clients
     # certificates for the TLS broker of the publishing tests
     openssl
-    # the web view: Qt's HTTP server and WebSockets; chromium, node and npm for its
-    # browser tests, promtool (prometheus) for its metrics check
-    qt6-httpserver-dev qt6-websockets-dev chromium nodejs npm prometheus
+    # the web view: Qt's HTTP server and WebSockets; chromium for its browser tests,
+    # promtool (prometheus) for its metrics check
+    qt6-httpserver-dev qt6-websockets-dev chromium prometheus
 )
+# Node.js and npm drive the browser tests. A machine that has them from elsewhere (a
+# NodeSource nodejs carries its own npm) keeps them: Debian's npm cannot be installed
+# beside that nodejs.
+if ! command -v npm >/dev/null 2>&1; then
+    packages+=(nodejs npm)
+fi
 if [ "${1:-}" = "--package" ]; then
     packages+=(dpkg-dev fakeroot lintian file)
 fi

@@ -265,15 +265,13 @@ void TfrmMain::ShowPendingWrites(std::size_t waiting, int64_t dropped) {
 void TfrmMain::ShowClockQuality(const std::string& text, bool alarm) {
     const QString shown = QString::fromStdString(text);
     FClockPanel->setText(shown);
-    // As wide as its longest text, so "Clock not synchronised" is never cut; the trigger
-    // panel, the widest, gives up that room.
-    const int width =
-        FClockPanel->fontMetrics().horizontalAdvance(QStringLiteral("Clock not synchronised")) +
-        4 * FClockPanel->fontMetrics().averageCharWidth() + 8;
+    // As wide as its text; the other panels give up that room in proportion to their widths.
+    const QFontMetrics metrics = FClockPanel->fontMetrics();
+    const int width = metrics.horizontalAdvance(shown) + 2 * metrics.averageCharWidth() + 8;
+    const bool resized = !FClockPanel->isVisibleTo(this) || FClockPanel->width() != width;
     FClockPanel->setFixedWidth(width);
-    const bool appeared = !FClockPanel->isVisibleTo(this);
     FClockPanel->setVisible(true);
-    if (appeared)
+    if (resized)
         FormResize();
     FClockAlarm = alarm;
     QPalette palette = FClockPanel->palette();
@@ -434,9 +432,10 @@ void TfrmMain::FormResize() {
     Chart1->resize(l.ChartWidth, l.ChartHeight);
     gridTrigger->setGeometry(gridTrigger->x(), l.GridTop, l.GridWidth, l.GridHeight);
     FGridColumns->Fit();
+    const int clock = ClockPanelWidth();
     for (int panel = 0; panel < 5; ++panel)
-        FPanels[panel]->setFixedWidth(l.PanelWidths[panel]);
-    FPanels[spTriggers]->setFixedWidth(std::max(0, l.PanelWidths[spTriggers] - ClockPanelWidth()));
+        FPanels[panel]->setFixedWidth(l.PanelWidths[panel] -
+                                      (W > 0 ? clock * l.PanelWidths[panel] / W : 0));
 }
 
 int TfrmMain::ClockPanelWidth() const {

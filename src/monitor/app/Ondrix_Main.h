@@ -94,7 +94,7 @@ public:
     // The clock panel's text, and whether it shows the alarm colour.
     QString ClockPanelText() const;
     bool ClockPanelAlarm() const;
-    // Its width while shown (the trigger panel is narrower by as much), 0 before.
+    // Its width while shown (the other panels are narrower by as much), 0 before.
     int ClockPanelWidth() const;
 
     // 0, or the status of readings lost at the end (LossesAtExit.h) once the window closed.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QPixmap>
+#include <QStatusBar>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -47,10 +48,20 @@ TEST(TfrmMainClockTest, ClockPanelFollowsTheClocksQuality) {
         quality.Now.MaximumErrorMs = 11;
         TfrmMain frm(TMonitorOptions{}, nullptr, &timers, &quality);
         EXPECT_EQ(frm.ClockPanelText(), "") << "not shown before the clock was read";
+        // At the window's first size, the clock's text and every panel's stay whole.
+        const auto expectWholeTexts = [&](const char* state) {
+            const QFontMetrics metrics = frm.statusBar()->fontMetrics();
+            EXPECT_GE(frm.ClockPanelWidth(), metrics.horizontalAdvance(frm.ClockPanelText()))
+                << state;
+            for (int p = 0; p < 5; ++p)
+                EXPECT_GE(frm.PanelWidth(p), metrics.horizontalAdvance(frm.PanelText(p)))
+                    << state << ": panel " << p << " \"" << frm.PanelText(p).toStdString() << "\"";
+        };
         frm.show();
         QApplication::processEvents();
         EXPECT_EQ(frm.ClockPanelText(), QString::fromUtf8("Clock \u00b13 ms"));
         EXPECT_FALSE(frm.ClockPanelAlarm());
+        expectWholeTexts("synchronised");
         SaveShot(frm, "clock-synchronised.png");
 
         quality.Now.Synchronised = false;
@@ -59,6 +70,7 @@ TEST(TfrmMainClockTest, ClockPanelFollowsTheClocksQuality) {
         QApplication::processEvents();
         EXPECT_EQ(frm.ClockPanelText(), "Clock not synchronised");
         EXPECT_TRUE(frm.ClockPanelAlarm());
+        expectWholeTexts("not synchronised");
         SaveShot(frm, "clock-not-synchronised.png");
 
         quality.Now.Synchronised = true;

@@ -151,9 +151,11 @@ TEST_F(TfrmMainTest, LayoutAt800x600) {
     EXPECT_EQ(frm.gridTrigger->y(), 323);
     EXPECT_EQ(frm.gridTrigger->height(), 192);
     ExpectWholeTextsFillingTheGrid(*frm.gridTrigger);
-    // The clock panel at the right end takes its room from the trigger panel.
-    const int panels[] = {133, 133, 266 - frm.ClockPanelWidth(), 133, 133};
-    EXPECT_GT(frm.ClockPanelWidth(), 0);
+    // The clock panel at the right end takes its room from every panel in proportion.
+    const int clock = frm.ClockPanelWidth();
+    EXPECT_GT(clock, 0);
+    const int panels[] = {133 - clock * 133 / 800, 133 - clock * 133 / 800, 266 - clock * 266 / 800,
+                          133 - clock * 133 / 800, 133 - clock * 133 / 800};
     for (int p = 0; p < 5; ++p)
         EXPECT_EQ(frm.PanelWidth(p), panels[p]) << "panel " << p;
 }

@@ -241,61 +241,60 @@ TEST_F(StatsProgram, TheMonthlyClockFileIsNoHourlyFile) {
     EXPECT_TRUE(Has(messages[1], "Processed 2026-04-01: 2 samples from 1 files."));
     EXPECT_EQ(messages[1], messages[0]);
     EXPECT_EQ(outputs[1], outputs[0]);
+}
 
-    TEST_F(StatsProgram, CtrlCEndsARangeAfterTheDayInProgress) {
-        // Days 1 to 3 are one line each; from day 4 on each day reads six hours of a large shared
-        // file, long enough for the signal to come while day 4 is read.
-        std::string big;
-        for (int i = 0; i < 200000; ++i)
-            big += "10:00:00.000,50.000,120.0,0.020,0.0030\r\n";
-        const std::string bigFile = FTemp.File("big.csv");
-        WriteWholeFile(bigFile, big);
-        for (int d = 1; d <= 30; ++d) {
-            char yymmdd[16];
-            std::snprintf(yymmdd, sizeof yymmdd, "2604%02d", d);
-            if (d <= 3) {
-                WriteDay(yymmdd);
-                continue;
-            }
-            for (int h = 0; h < 6; ++h) {
-                char name[32];
-                std::snprintf(name, sizeof name, "%s,%02d00,", yymmdd, h);
-                std::filesystem::create_hard_link(bigFile, DataDir() + name + Suffix + ".csv");
-            }
+TEST_F(StatsProgram, CtrlCEndsARangeAfterTheDayInProgress) {
+    // Days 1 to 3 are one line each; from day 4 on each day reads six hours of a large shared
+    // file, long enough for the signal to come while day 4 is read.
+    std::string big;
+    for (int i = 0; i < 200000; ++i)
+        big += "10:00:00.000,50.000,120.0,0.020,0.0030\r\n";
+    const std::string bigFile = FTemp.File("big.csv");
+    WriteWholeFile(bigFile, big);
+    for (int d = 1; d <= 30; ++d) {
+        char yymmdd[16];
+        std::snprintf(yymmdd, sizeof yymmdd, "2604%02d", d);
+        if (d <= 3) {
+            WriteDay(yymmdd);
+            continue;
         }
-        const std::string out = FTemp.File("range.out"), err = FTemp.File("range.err");
-        TChildProcess program(
-            ONDRIX_STATS_EXE,
-            {"--ini", FTemp.File("stats.ini"), "--process-range", "2026-04-01", "2026-04-30"}, out,
-            err);
-        // stderr is a file here: one plain progress line a day.
-        ASSERT_TRUE(WaitUntil(
-            [&] {
-                return ReadWholeFile(err).find("Day 4 of 30: 2026-04-04\n") != std::string::npos;
-            },
-            20000))
-            << ReadWholeFile(err);
-        program.Signal(SIGINT);
-        EXPECT_EQ(program.Wait(60000), 130);
-
-        const std::string stats = ReadWholeFile(StatsDir() + "26," + Suffix + ",stats.csv");
-        std::vector<std::string> rows;
-        size_t start = 0;
-        for (size_t end; (end = stats.find("\r\n", start)) != std::string::npos; start = end + 2)
-            rows.push_back(stats.substr(start, end - start));
-        EXPECT_EQ(start, stats.size()) << "a torn last line";
-        ASSERT_GE(rows.size(), 4u);
-        ASSERT_LE(rows.size(), 5u);
-        EXPECT_EQ(rows[0], StatsHeader);
-        for (size_t i = 1; i < rows.size(); ++i) {
-            EXPECT_EQ(rows[i].rfind("2026-04-0" + std::to_string(i) + ",", 0), 0u) << rows[i];
-            EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 12) << rows[i];
+        for (int h = 0; h < 6; ++h) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s,%02d00,", yymmdd, h);
+            std::filesystem::create_hard_link(bigFile, DataDir() + name + Suffix + ".csv");
         }
-        const std::vector<std::string> messages = Messages(ReadWholeFile(out));
-        const std::string last = "2026-04-0" + std::to_string(rows.size() - 1);
-        EXPECT_TRUE(Has(messages,
-                        "Range stopped after " + last + ", day " + std::to_string(rows.size() - 1) +
-                            " of 30: " + std::to_string(rows.size() - 1) + " processed, 0 failed."))
-            << ReadWholeFile(out);
-        EXPECT_EQ(ReadWholeFile(err).find("Day 6 of 30"), std::string::npos);
     }
+    const std::string out = FTemp.File("range.out"), err = FTemp.File("range.err");
+    TChildProcess program(
+        ONDRIX_STATS_EXE,
+        {"--ini", FTemp.File("stats.ini"), "--process-range", "2026-04-01", "2026-04-30"}, out,
+        err);
+    // stderr is a file here: one plain progress line a day.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadWholeFile(err).find("Day 4 of 30: 2026-04-04\n") != std::string::npos; },
+        20000))
+        << ReadWholeFile(err);
+    program.Signal(SIGINT);
+    EXPECT_EQ(program.Wait(60000), 130);
+
+    const std::string stats = ReadWholeFile(StatsDir() + "26," + Suffix + ",stats.csv");
+    std::vector<std::string> rows;
+    size_t start = 0;
+    for (size_t end; (end = stats.find("\r\n", start)) != std::string::npos; start = end + 2)
+        rows.push_back(stats.substr(start, end - start));
+    EXPECT_EQ(start, stats.size()) << "a torn last line";
+    ASSERT_GE(rows.size(), 4u);
+    ASSERT_LE(rows.size(), 5u);
+    EXPECT_EQ(rows[0], StatsHeader);
+    for (size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].rfind("2026-04-0" + std::to_string(i) + ",", 0), 0u) << rows[i];
+        EXPECT_EQ(std::count(rows[i].begin(), rows[i].end(), ','), 12) << rows[i];
+    }
+    const std::vector<std::string> messages = Messages(ReadWholeFile(out));
+    const std::string last = "2026-04-0" + std::to_string(rows.size() - 1);
+    EXPECT_TRUE(
+        Has(messages, "Range stopped after " + last + ", day " + std::to_string(rows.size() - 1) +
+                          " of 30: " + std::to_string(rows.size() - 1) + " processed, 0 failed."))
+        << ReadWholeFile(out);
+    EXPECT_EQ(ReadWholeFile(err).find("Day 6 of 30"), std::string::npos);
+}
