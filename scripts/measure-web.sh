@@ -101,8 +101,8 @@ curl -s -o /dev/null "$url"
 echo "/api/day, 60/s day, 2000 columns, warm files (5 runs, s):"
 for _ in 1 2 3 4 5; do curl -s -o /dev/null -w "  %{time_total}\n" "$url"; done
 
-printf '[Files]\ncsv directory=%s/data/\n[Stats]\nstats directory=%s/stats/\n' "$work" "$work" \
-    >"$work/stats.ini"
+printf '[Files]\ncsv directory=%s/data/\nlog filename suffix=%s\n[Stats]\nstats directory=%s/stats/\n' \
+    "$work" "$suffix" "$work" >"$work/stats.ini"
 if [ ! -x "$bin/ondrix-stats" ]; then
     echo "ondrix-stats: not built in $build (cmake --build $build --target ondrix-stats)"
     exit 0
