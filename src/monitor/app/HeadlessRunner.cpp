@@ -45,8 +45,8 @@ struct THeadlessPorts {
     // watchClock: the clock's quality is recorded (a live run; a playback's stamps do not
     // come from a recorder's packets as they arrive).
     TMonitorAssemblyPorts With(TTimerFactory& timers, TWaiter& waiter, bool watchClock) {
-        return {View,     Sound, timers, Port, waiter, &Publishing, &WebView,
-                watchClock ? &ClockQuality : nullptr};
+        return {View,   Sound,       timers,   Port,
+                waiter, &Publishing, &WebView, watchClock ? &ClockQuality : nullptr};
     }
 };
 
