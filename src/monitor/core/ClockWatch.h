@@ -20,7 +20,6 @@
 #include <memory>
 #include <string>
 
-
 class TClockWatch {
 public:
     static constexpr int QualityIntervalMs = 60000;
