@@ -5,10 +5,13 @@
 #include "IniFunctions.h"
 #include "StatsPaths.h"
 #include "TempDir.h"
+#include "uFrmStatsMain.h"
 
 #include <QApplication>
+#include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 
 class StatsAppFixture : public ::testing::Test {
@@ -37,6 +40,14 @@ protected:
     // One valid reading in hour 10 of the day.
     void WriteDay(TDateTime day) const {
         WriteWholeFile(HourlyFileName(day, 10), "10:00:00.000,50,120,0.02,0.003\r\n");
+    }
+
+    // A statistics window shown and through its first activation.
+    static std::unique_ptr<TfrmStatsMain> Shown() {
+        auto w = std::make_unique<TfrmStatsMain>();
+        w->show();
+        QTest::qWait(20);
+        return w;
     }
 
     TTempDir FTemp;

@@ -29,13 +29,6 @@ namespace {
 
 class StatsRunFixture : public StatsAppFixture {
 protected:
-    std::unique_ptr<TfrmStatsMain> Shown() {
-        auto w = std::make_unique<TfrmStatsMain>();
-        w->show();
-        QTest::qWait(20);
-        return w;
-    }
-
     // Hour 10 of the day: one reading above both thresholds.
     void WriteSmallDay(TDateTime day) const { WriteDay(day); }
     // The day's first `hours` hours, each a link to one shared file of `lines` readings.

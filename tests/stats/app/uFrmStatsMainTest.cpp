@@ -36,14 +36,6 @@ namespace {
 
 class StatsMainFixture : public StatsAppFixture {
 protected:
-    // A window shown and through its first activation.
-    std::unique_ptr<TfrmStatsMain> Shown() {
-        auto w = std::make_unique<TfrmStatsMain>();
-        w->show();
-        QTest::qWait(20);
-        return w;
-    }
-
     static QStringList Lines(const TfrmStatsMain& w) {
         return w.memoMessages->toPlainText().split(QLatin1Char('\n'));
     }
