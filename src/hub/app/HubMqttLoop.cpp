@@ -1,0 +1,292 @@
+#include "HubMqttLoop.h"
+
+#include "MqttPasswordFile.h"
+#include "TlsFailure.h"
+
+#include <mosquitto.h>
+#include <mqtt_protocol.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Messages read in one turn at most, so the hub's timers (the database flush) still run
+// when the broker sends without pause.
+constexpr int MaxReadsPerTurn = 2000;
+constexpr int64_t ConnectTimeoutMs = 10000;
+constexpr int64_t LastWordsAckMs = 1000;
+// A site's readings must not wait in the broker for a hub that is away for good; a hub
+// that comes back within this time still gets the events and backfill replies queued for
+// it (only with a "Client ID", which makes the session the broker keeps findable).
+constexpr int SessionExpirySeconds = 600;
+
+int64_t SteadyMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string ErrorText(int rc) {
+    if (rc == MOSQ_ERR_ERRNO)
+        return std::strerror(errno);
+    return mosquitto_strerror(rc);
+}
+
+bool Readable(int socket) {
+    pollfd p{socket, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+} // namespace
+
+THubMqttLoop::THubMqttLoop(TMqttClientSettings broker, std::vector<std::string> filters,
+                           THooks hooks)
+    : FBroker(std::move(broker)), FFilters(std::move(filters)), FHooks(std::move(hooks)),
+      FWhere(FBroker.Host + ":" + std::to_string(FBroker.Port)) {}
+
+THubMqttLoop::~THubMqttLoop() {
+    if (FClient)
+        mosquitto_destroy(FClient);
+}
+
+void THubMqttLoop::Start() {
+    static const int initialised = mosquitto_lib_init();
+    (void)initialised;
+    if (FBroker.UseTLS && !FBroker.CAFile.empty()) {
+        const std::string problem = CAFileProblem(FBroker.CAFile);
+        if (!problem.empty())
+            throw EMqttSetupError("MQTT: " + problem + ". Check \"CA File\" in section [" +
+                                  FBroker.SettingsSection + "].");
+    }
+    if (!FBroker.PasswordFile.empty())
+        ReadMqttPassword(FBroker.PasswordFile, FBroker.SettingsSection);
+    const bool persistent = !FBroker.ClientId.empty();
+    FClient = mosquitto_new(persistent ? FBroker.ClientId.c_str() : nullptr, !persistent, this);
+    if (!FClient)
+        throw EMqttSetupError("MQTT: the client cannot be created: " + ErrorText(MOSQ_ERR_ERRNO));
+    const auto check = [](int rc, const std::string& what) {
+        if (rc != MOSQ_ERR_SUCCESS)
+            throw EMqttSetupError("MQTT: " + what + ": " + ErrorText(rc) + ".");
+    };
+    check(mosquitto_int_option(FClient, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5),
+          "MQTT 5 cannot be chosen");
+    if (!FBroker.WillTopic.empty())
+        check(mosquitto_will_set_v5(FClient, FBroker.WillTopic.c_str(),
+                                    static_cast<int>(FBroker.WillPayload.size()),
+                                    FBroker.WillPayload.data(), 1, true, nullptr),
+              "the will on " + FBroker.WillTopic + " cannot be set");
+    if (FBroker.UseTLS) {
+        const bool ownCA = !FBroker.CAFile.empty();
+        check(mosquitto_tls_set(FClient, ownCA ? FBroker.CAFile.c_str() : nullptr,
+                                ownCA ? nullptr : "/etc/ssl/certs", nullptr, nullptr, nullptr),
+              ownCA ? "\"CA File\" " + FBroker.CAFile + " cannot be used" : "TLS cannot be set up");
+    }
+    mosquitto_connect_v5_callback_set(FClient, &THubMqttLoop::OnConnect);
+    mosquitto_disconnect_v5_callback_set(FClient, &THubMqttLoop::OnDisconnect);
+    mosquitto_message_v5_callback_set(FClient, &THubMqttLoop::OnMessage);
+    mosquitto_subscribe_v5_callback_set(FClient, &THubMqttLoop::OnSubscribe);
+    mosquitto_publish_v5_callback_set(FClient, &THubMqttLoop::OnPublish);
+}
+
+void THubMqttLoop::Turn(int waitMs) {
+    if (!FClient)
+        return;
+    if (!FConnected && !FConnecting) {
+        const int64_t now = SteadyMs();
+        if (FBackoff.Due(now)) {
+            Attempt();
+        } else {
+            const int64_t wait = std::min<int64_t>(waitMs, FBackoff.NextAttemptMs() - now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int64_t>(wait, 1)));
+            return;
+        }
+        if (!FConnecting)
+            return;
+    }
+    const int rc = mosquitto_loop(FClient, waitMs, 1);
+    if (rc != MOSQ_ERR_SUCCESS) {
+        if (FConnected || FConnecting)
+            Lost(ErrorText(rc));
+        return;
+    }
+    if (FConnecting && SteadyMs() - FAttemptStartMs > ConnectTimeoutMs)
+        Lost("no answer from the broker");
+    else if (FConnected)
+        ReadWhatArrived();
+}
+
+// mosquitto_loop reads one packet per call; at thousands of readings a second the rest
+// is read here while the socket has more, without waiting in between.
+void THubMqttLoop::ReadWhatArrived() {
+    const int socket = mosquitto_socket(FClient);
+    for (int i = 0; i < MaxReadsPerTurn && FConnected && socket >= 0 && Readable(socket); ++i) {
+        const int rc = mosquitto_loop_read(FClient, 1);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            Lost(ErrorText(rc));
+            return;
+        }
+    }
+    if (FConnected && mosquitto_want_write(FClient))
+        mosquitto_loop_write(FClient, 1);
+}
+
+void THubMqttLoop::Attempt() {
+    FAttemptStartMs = SteadyMs();
+    if (!FBroker.Username.empty()) {
+        std::string password;
+        try {
+            // Read at every attempt: a rotated password is taken up without a restart.
+            if (!FBroker.PasswordFile.empty())
+                password = ReadMqttPassword(FBroker.PasswordFile, FBroker.SettingsSection);
+        } catch (const EMqttSetupError& e) {
+            Failed(e.what());
+            return;
+        }
+        const int rc =
+            mosquitto_username_pw_set(FClient, FBroker.Username.c_str(),
+                                      FBroker.PasswordFile.empty() ? nullptr : password.c_str());
+        if (rc != MOSQ_ERR_SUCCESS) {
+            Failed("the user name cannot be used: " + ErrorText(rc));
+            return;
+        }
+    }
+    int rc = MOSQ_ERR_SUCCESS;
+    if (FEverAttempted) {
+        rc = mosquitto_reconnect_async(FClient);
+    } else {
+        mosquitto_property* properties = nullptr;
+        if (!FBroker.ClientId.empty())
+            mosquitto_property_add_int32(&properties, MQTT_PROP_SESSION_EXPIRY_INTERVAL,
+                                         SessionExpirySeconds);
+        // The library keeps the host and the properties for the later attempts, which do
+        // not wait for the TCP connection.
+        rc = mosquitto_connect_bind_v5(FClient, FBroker.Host.c_str(), FBroker.Port,
+                                       FBroker.KeepAliveSeconds, nullptr, properties);
+        mosquitto_property_free_all(&properties);
+    }
+    FEverAttempted = true;
+    if (rc == MOSQ_ERR_SUCCESS)
+        FConnecting = true;
+    else
+        Failed(ErrorText(rc));
+}
+
+void THubMqttLoop::Failed(const std::string& why) {
+    const int64_t now = SteadyMs();
+    if (FBackoff.Failed(why, now))
+        Note("MQTT: cannot reach " + FWhere + ": " + why + ". Trying again in " +
+             std::to_string((FBackoff.NextAttemptMs() - now + 999) / 1000) +
+             " s, then less often (up to every " +
+             std::to_string(TReconnectBackoff::MaxDelayMs / 1000) + " s).");
+}
+
+void THubMqttLoop::Lost(const std::string& why) {
+    const bool wasConnected = FConnected;
+    FConnected = FConnecting = false;
+    // The socket is closed here, so the next attempt starts from a clean state.
+    mosquitto_disconnect(FClient);
+    Failed(why);
+    if (wasConnected && FHooks.Lost)
+        FHooks.Lost();
+}
+
+void THubMqttLoop::Subscribe() {
+    std::vector<char*> filters;
+    for (std::string& filter : FFilters)
+        filters.push_back(filter.data());
+    const int rc = mosquitto_subscribe_multiple(
+        FClient, &FSubscribeMid, static_cast<int>(filters.size()), filters.data(), 1, 0, nullptr);
+    if (rc != MOSQ_ERR_SUCCESS)
+        Note("MQTT: the subscriptions cannot be sent to " + FWhere + ": " + ErrorText(rc));
+}
+
+void THubMqttLoop::Note(const std::string& line) {
+    if (FHooks.Note)
+        FHooks.Note(line);
+}
+
+bool THubMqttLoop::Publish(const std::string& topic, std::string_view payload, int qos,
+                           bool retain) {
+    if (!FConnected)
+        return false;
+    const int rc =
+        mosquitto_publish_v5(FClient, nullptr, topic.c_str(), static_cast<int>(payload.size()),
+                             payload.data(), qos, retain, nullptr);
+    if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) {
+        Lost(ErrorText(rc));
+        return false;
+    }
+    return rc == MOSQ_ERR_SUCCESS;
+}
+
+void THubMqttLoop::Close(const std::string& topic, const std::string& payload) {
+    if (!FClient || !FConnected)
+        return;
+    int mid = 0;
+    if (mosquitto_publish_v5(FClient, &mid, topic.c_str(), static_cast<int>(payload.size()),
+                             payload.data(), 1, true, nullptr) == MOSQ_ERR_SUCCESS) {
+        FUnackedLastWords = 1;
+        const int64_t end = SteadyMs() + LastWordsAckMs;
+        while (FConnected && FUnackedLastWords > 0 && SteadyMs() < end)
+            if (mosquitto_loop(FClient, 50, 1) != MOSQ_ERR_SUCCESS)
+                break;
+    }
+    mosquitto_disconnect_v5(FClient, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+    mosquitto_loop(FClient, 0, 1);
+    FConnected = FConnecting = false;
+}
+
+void THubMqttLoop::OnConnect(mosquitto*, void* self, int rc, int, const mqtt5__property*) {
+    auto* loop = static_cast<THubMqttLoop*>(self);
+    loop->FConnecting = false;
+    if (rc != 0) {
+        loop->Failed(mosquitto_reason_string(rc));
+        return;
+    }
+    loop->FConnected = true;
+    if (loop->FBackoff.Connected())
+        loop->Note("MQTT: connected to " + loop->FWhere + " again");
+    loop->Subscribe();
+    if (loop->FHooks.Connected)
+        loop->FHooks.Connected();
+}
+
+void THubMqttLoop::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__property*) {
+    auto* loop = static_cast<THubMqttLoop*>(self);
+    if (rc != 0 && (loop->FConnected || loop->FConnecting))
+        loop->Lost(rc == MOSQ_ERR_KEEPALIVE ? "no answer within the keep-alive"
+                                            : "connection lost");
+}
+
+void THubMqttLoop::OnMessage(mosquitto*, void* self, const mosquitto_message* message,
+                             const mqtt5__property*) {
+    auto* loop = static_cast<THubMqttLoop*>(self);
+    if (loop->FHooks.Received)
+        loop->FHooks.Received(message->topic,
+                              std::string_view(static_cast<const char*>(message->payload),
+                                               static_cast<std::size_t>(message->payloadlen)));
+}
+
+void THubMqttLoop::OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,
+                               const mqtt5__property*) {
+    auto* loop = static_cast<THubMqttLoop*>(self);
+    if (mid != loop->FSubscribeMid)
+        return;
+    for (int i = 0; i < count && i < static_cast<int>(loop->FFilters.size()); ++i)
+        if (granted[i] >= 0x80)
+            loop->Note("MQTT: " + loop->FWhere + " refused the subscription to " +
+                       loop->FFilters[static_cast<std::size_t>(i)] + ": " +
+                       mosquitto_reason_string(granted[i]) +
+                       ". Check the broker's access rules for the hub's user (and, with a "
+                       "\"Share Group\", that the broker offers shared subscriptions).");
+}
+
+void THubMqttLoop::OnPublish(mosquitto*, void* self, int, int, const mqtt5__property*) {
+    auto* loop = static_cast<THubMqttLoop*>(self);
+    if (loop->FUnackedLastWords > 0)
+        --loop->FUnackedLastWords;
+}

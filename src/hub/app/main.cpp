@@ -1,0 +1,32 @@
+// ondrix-hub: many monitors' readings, events and status from an MQTT broker into
+// PostgreSQL. See HubUsage() for the command line.
+#include "HubOptions.h"
+#include "HubSettings.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const TCommandLineResult<THubOptions> parsed = ParseHubOptions(args);
+    if (!parsed.Ok())
+        return ReportUsageError("ondrix-hub", parsed.Error, HubUsage());
+    const THubOptions& options = parsed.Options;
+    if (options.Mode == THubMode::Help) {
+        std::fputs(HubUsage(), stdout);
+        return 0;
+    }
+    if (options.Mode == THubMode::Version) {
+        std::printf("ondrix-hub %s\n", ONDRIX_VERSION);
+        return 0;
+    }
+    THubSettings settings;
+    try {
+        settings = LoadHubSettings(options.IniPath);
+    } catch (const EHubSettingsError& e) {
+        std::fprintf(stderr, "ondrix-hub: %s\n", e.what());
+        return 2;
+    }
+    return 0;
+}
