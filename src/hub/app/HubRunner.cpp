@@ -1,7 +1,5 @@
 #include "HubRunner.h"
 
-#include "FlushSchedule.h"
-
 #include <chrono>
 
 THubTimeMs HubNowMs() {
@@ -9,35 +7,57 @@ THubTimeMs HubNowMs() {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-THubMqttLoop::THooks THubRunner::Hooks(THubLogic& logic,
-                                       std::function<void(const std::string&)> note,
-                                       std::function<void()> connected) {
-    THubMqttLoop::THooks hooks;
-    hooks.Received = [&logic](const std::string& topic, std::string_view payload) {
-        logic.Received(topic, payload, HubNowMs());
-    };
-    hooks.Connected = [&logic, connected = std::move(connected)] {
-        logic.BrokerConnected(HubNowMs());
-        if (connected)
-            connected();
-    };
-    hooks.Lost = [&logic] { logic.BrokerLost(HubNowMs()); };
-    hooks.Note = std::move(note);
-    return hooks;
+namespace {
+
+TMqttClientSettings WithWill(TMqttClientSettings broker, const std::string& payload) {
+    broker.WillTopic = THubRunner::StatusTopic;
+    broker.WillPayload = payload;
+    return broker;
+}
+
+} // namespace
+
+THubRunner::THubRunner(THubCore& core, THubTimeMs flushIntervalMs,
+                       const TMqttClientSettings& broker,
+                       std::vector<std::string> filters,
+                       std::function<void(const std::string&)> log)
+    : FCore(core), FFlushIntervalMs(flushIntervalMs), FLog(std::move(log)),
+      FMqtt(WithWill(broker, R"({"state":"offline"})"), std::move(filters),
+            THubMqttLoop::THooks{
+                [this](const std::string& topic, std::string_view payload) {
+                    FCore.OnMessage(topic, payload, HubNowMs());
+                },
+                [this] {
+                    const THubTimeMs now = HubNowMs();
+                    FCore.OnBrokerConnected(now);
+                    FMqtt.Publish(StatusTopic, FCore.StatusJson(now), 1, true);
+                },
+                [this] { FCore.OnBrokerLost(HubNowMs()); },
+                [this](const std::string& line) { FLog(line); }}) {}
+
+void THubRunner::Start() {
+    FMqtt.Start();
+    FCore.Start(HubNowMs());
+}
+
+void THubRunner::Publish(const std::vector<THubOutMessage>& messages) {
+    for (const THubOutMessage& m : messages)
+        FMqtt.Publish(m.Topic, m.Payload, m.Qos, m.Retain);
+}
+
+void THubRunner::TellLog() {
+    for (const std::string& line : FCore.TakeLog())
+        FLog(line);
 }
 
 void THubRunner::Run(const std::function<bool()>& stop) {
-    TFlushSchedule flush(HubNowMs());
     while (!stop()) {
-        const THubTimeMs now = HubNowMs();
-        FMqtt.Turn(static_cast<int>(flush.WaitMs(now)));
-        const THubTimeMs after = HubNowMs();
-        FLogic.Tick(after);
-        if (flush.Due(after, FLogic.Pending())) {
-            FLogic.Flush(after);
-            flush.Flushed(HubNowMs());
-        }
+        FMqtt.Turn(TurnMs);
+        Publish(FCore.Tick(HubNowMs()));
+        TellLog();
     }
-    FLogic.Flush(HubNowMs());
-    FMqtt.Close(StatusTopic, FLogic.StatusJson(false));
+    // The last flush: what arrived is written before the hub goes.
+    Publish(FCore.Tick(HubNowMs() + FFlushIntervalMs));
+    TellLog();
+    FMqtt.Close(StatusTopic, R"({"state":"offline"})");
 }

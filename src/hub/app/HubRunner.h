@@ -1,35 +1,38 @@
 #pragma once
-// The hub's loop: reads the broker, hands every message to the logic, runs its timers and
-// the database flush, and ends cleanly on SIGTERM/SIGINT after a last flush, leaving the
-// retained status "offline" behind.
-#include "HubLogic.h"
+// The hub's loop: reads the broker, hands every message to the core with the time, runs
+// the core's timers (database flush, backfill, incidents, status) and publishes what they
+// produce, and ends on request after a last flush, leaving the retained status "offline".
+#include "HubCore.h"
 #include "HubMqttLoop.h"
 
+#include <cstdio>
 #include <functional>
 
-class THubRunner : public THubOutbox {
+class THubRunner {
 public:
     // The status topic that the broker keeps for the hub (also its will).
     static constexpr const char* StatusTopic = "ondrix/hub/status";
+    // How long the loop waits for the broker before the core's timers run again.
+    static constexpr int TurnMs = 50;
 
-    THubRunner(THubMqttLoop& mqtt, THubLogic& logic) : FMqtt(mqtt), FLogic(logic) {}
+    // Builds the broker loop around the core; log: where the lines go (stderr).
+    // flushIntervalMs: the core's; the last Tick is run that far ahead so its flush is due.
+    THubRunner(THubCore& core, THubTimeMs flushIntervalMs, const TMqttClientSettings& broker,
+               std::vector<std::string> filters, std::function<void(const std::string&)> log);
 
+    // Sets the broker client up; throws EMqttSetupError.
+    void Start();
     // Runs until stop() says so; returns when the last flush and the goodbye are done.
     void Run(const std::function<bool()>& stop);
 
-    bool Publish(const std::string& topic, std::string_view payload, int qos,
-                 bool retain) override {
-        return FMqtt.Publish(topic, payload, qos, retain);
-    }
-
-    // The hooks the broker loop is built with, bound to the logic.
-    static THubMqttLoop::THooks Hooks(THubLogic& logic,
-                                      std::function<void(const std::string&)> note,
-                                      std::function<void()> connected);
-
 private:
-    THubMqttLoop& FMqtt;
-    THubLogic& FLogic;
+    void Publish(const std::vector<THubOutMessage>& messages);
+    void TellLog();
+
+    THubCore& FCore;
+    THubTimeMs FFlushIntervalMs;
+    std::function<void(const std::string&)> FLog;
+    THubMqttLoop FMqtt;
 };
 
 // Milliseconds since 1970 UTC now.

@@ -1,21 +1,14 @@
 #include "HubSubscriptions.h"
 
-const std::vector<std::string>& HubSiteTopics() {
-    static const std::vector<std::string> topics{"reading", "readings", "event", "status",
-                                                 "backfill/readings"};
-    return topics;
-}
-
-std::vector<std::string> HubSubscriptionFilters(const std::vector<std::string>& prefixes,
+std::vector<std::string> HubSubscriptionFilters(const std::vector<std::string>& filters,
+                                                const std::vector<std::string>& prefixes,
                                                 const std::string& shareGroup) {
-    std::vector<std::string> filters;
+    if (shareGroup.empty())
+        return filters;
+    std::vector<std::string> shared;
+    for (const std::string& filter : filters)
+        shared.push_back("$share/" + shareGroup + "/" + filter);
     for (const std::string& prefix : prefixes)
-        for (const std::string& topic : HubSiteTopics()) {
-            // Retained status must reach every hub: a shared subscription gets no
-            // retained messages, and each hub needs to know which sites are online.
-            const bool shared = !shareGroup.empty() && topic != "status";
-            filters.push_back((shared ? "$share/" + shareGroup + "/" : std::string()) + prefix +
-                              "/" + topic);
-        }
-    return filters;
+        shared.push_back(prefix + "/status");
+    return shared;
 }

@@ -1,12 +1,12 @@
 #pragma once
-// The topic filters the hub subscribes to: for each site prefix pattern the topics a site
-// publishes. With a share group, each filter is taken as $share/GROUP/filter, so the broker
-// hands every message to one of the hubs in the group.
+// The topic filters the hub subscribes to, as the broker is given them. With a share
+// group each filter becomes $share/GROUP/filter, so the broker hands every message to one
+// hub of the group. The sites' status is subscribed to without sharing as well: a shared
+// subscription gets no retained messages, and every hub must know which sites are online
+// to ask them for backfill.
 #include <string>
 #include <vector>
 
-// The topics below a site's prefix that the hub reads.
-const std::vector<std::string>& HubSiteTopics();
-
-std::vector<std::string> HubSubscriptionFilters(const std::vector<std::string>& prefixes,
+std::vector<std::string> HubSubscriptionFilters(const std::vector<std::string>& filters,
+                                                const std::vector<std::string>& prefixes,
                                                 const std::string& shareGroup);

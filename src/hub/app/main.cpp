@@ -1,6 +1,6 @@
 // ondrix-hub: many monitors' readings, events and status from an MQTT broker into
 // PostgreSQL. See HubUsage() for the command line.
-#include "HubOptions.h"
+#include "HubCommandLine.h"
 #include "HubSettings.h"
 
 #include <cstdio>
@@ -9,10 +9,10 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    const TCommandLineResult<THubOptions> parsed = ParseHubOptions(args);
+    const TCommandLineResult<THubCommandLine> parsed = ParseHubCommandLine(args);
     if (!parsed.Ok())
         return ReportUsageError("ondrix-hub", parsed.Error, HubUsage());
-    const THubOptions& options = parsed.Options;
+    const THubCommandLine& options = parsed.Options;
     if (options.Mode == THubMode::Help) {
         std::fputs(HubUsage(), stdout);
         return 0;

@@ -7,7 +7,7 @@
 
 enum class THubMode { Run, InitDb, Verify, Status, Help, Version };
 
-struct THubOptions {
+struct THubCommandLine {
     THubMode Mode = THubMode::Run;
     std::string IniPath = "/etc/ondrix/ondrix-hub.ini";
     // --verify PREFIX DAY FOLDER
@@ -17,7 +17,7 @@ struct THubOptions {
 };
 
 // The arguments after the program name. The error names the mistake.
-TCommandLineResult<THubOptions> ParseHubOptions(const std::vector<std::string>& args);
+TCommandLineResult<THubCommandLine> ParseHubCommandLine(const std::vector<std::string>& args);
 
 // The --help text (also the source of the manual page).
 const char* HubUsage();

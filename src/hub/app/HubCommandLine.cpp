@@ -1,4 +1,4 @@
-#include "HubOptions.h"
+#include "HubCommandLine.h"
 
 #include <cctype>
 
@@ -55,9 +55,9 @@ start; 2 on a usage mistake or an error that --verify or --status met.
 )";
 }
 
-TCommandLineResult<THubOptions> ParseHubOptions(const std::vector<std::string>& args) {
-    TCommandLineResult<THubOptions> result;
-    THubOptions& options = result.Options;
+TCommandLineResult<THubCommandLine> ParseHubCommandLine(const std::vector<std::string>& args) {
+    TCommandLineResult<THubCommandLine> result;
+    THubCommandLine& options = result.Options;
     bool modeGiven = false;
     const auto setMode = [&](THubMode mode, const std::string& arg) {
         if (modeGiven) {
