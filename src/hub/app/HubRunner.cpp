@@ -18,22 +18,20 @@ TMqttClientSettings WithWill(TMqttClientSettings broker, const std::string& payl
 } // namespace
 
 THubRunner::THubRunner(THubCore& core, THubTimeMs flushIntervalMs,
-                       const TMqttClientSettings& broker,
-                       std::vector<std::string> filters,
+                       const TMqttClientSettings& broker, std::vector<std::string> filters,
                        std::function<void(const std::string&)> log)
     : FCore(core), FFlushIntervalMs(flushIntervalMs), FLog(std::move(log)),
       FMqtt(WithWill(broker, R"({"state":"offline"})"), std::move(filters),
-            THubMqttLoop::THooks{
-                [this](const std::string& topic, std::string_view payload) {
-                    FCore.OnMessage(topic, payload, HubNowMs());
-                },
-                [this] {
-                    const THubTimeMs now = HubNowMs();
-                    FCore.OnBrokerConnected(now);
-                    FMqtt.Publish(StatusTopic, FCore.StatusJson(now), 1, true);
-                },
-                [this] { FCore.OnBrokerLost(HubNowMs()); },
-                [this](const std::string& line) { FLog(line); }}) {}
+            THubMqttLoop::THooks{[this](const std::string& topic, std::string_view payload) {
+                                     FCore.OnMessage(topic, payload, HubNowMs());
+                                 },
+                                 [this] {
+                                     const THubTimeMs now = HubNowMs();
+                                     FCore.OnBrokerConnected(now);
+                                     FMqtt.Publish(StatusTopic, FCore.StatusJson(now), 1, true);
+                                 },
+                                 [this] { FCore.OnBrokerLost(HubNowMs()); },
+                                 [this](const std::string& line) { FLog(line); }}) {}
 
 void THubRunner::Start() {
     FMqtt.Start();
