@@ -12,7 +12,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "files. Eight disturbance triggers write their events to monthly record"
     "files; ondrix-stats turns each day into yearly statistics and histograms."
     "The headless monitor runs as the systemd service ondrix@NAME, one instance"
-    "per recorder. The package enables no service by itself.")
+    "per recorder. ondrix-hub collects many monitors' readings from an MQTT"
+    "broker into PostgreSQL, fills gaps from their hourly files and tells"
+    "grid-wide events from local ones (service ondrix-hub). The package"
+    "enables no service by itself.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES TRUE)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

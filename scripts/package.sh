@@ -29,6 +29,14 @@ if ! grep -q ' \./usr/share/doc/ondrix/README\.md$' <<<"$contents"; then
     echo "package.sh: $deb lacks /usr/share/doc/ondrix/README.md, the About box's link" >&2
     exit 1
 fi
+# The hub, its manual page and its service.
+for file in usr/bin/ondrix-hub usr/lib/systemd/system/ondrix-hub.service \
+    usr/share/man/man1/ondrix-hub.1.gz; do
+    if ! grep -q " \./$file\$" <<<"$contents"; then
+        echo "package.sh: $deb lacks /$file" >&2
+        exit 1
+    fi
+done
 echo "== lintian"
 lintian --info --display-info --fail-on error "$deb"
 echo "lintian: no errors"
