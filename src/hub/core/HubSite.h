@@ -1,0 +1,28 @@
+#pragma once
+// Everything the hub core keeps about one site.
+#include "HubTypes.h"
+#include "RateGuard.h"
+#include "SiteTracker.h"
+#include "TimeBuckets.h"
+
+#include <optional>
+#include <string>
+
+struct THubSite {
+    THubSite(const std::string& prefix, THubRateGuard guard)
+        : Prefix(prefix), Guard(std::move(guard)) {}
+
+    std::string Prefix;
+    THubSiteTracker Tracker;
+    THubRateGuard Guard;
+    THubSiteStatus Status;
+    bool StatusSeen = false;
+    std::optional<THubTimeMs> LastSeenMs;
+    std::optional<THubTimeMs> LastLiveMs;    // when the last live reading arrived
+    THubTimeBuckets LastHour{60 * 1000, 60}; // live readings per arrival minute
+    THubTimeMs NextLoadMs = 0;               // when to try the store again
+    THubTimeMs NextRequestMs = 0;            // no backfill request before this
+    THubTimeMs NextSaveMs = 0;               // ranges and gap state saved at most then
+    bool SaveDue = false;
+    bool HasPending = false; // something of it waits in the store's buffer
+};
