@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
-TEST(HubSubscriptionsTest, WithoutAGroupTheFiltersStayAsTheyAre) {
+TEST(HubSubscriptionsTest, WithoutAGroupTheCoreFiltersStayAsTheyAre) {
     EXPECT_EQ(HubSubscriptionFilters({"ondrix/+/#", "lab/+/#"}, {"ondrix/+", "lab/+"}, ""),
               (std::vector<std::string>{"ondrix/+/#", "lab/+/#"}));
 }
 
-TEST(HubSubscriptionsTest, AGroupSharesEveryFilterAndStillSeesEachRetainedStatus) {
-    EXPECT_EQ(HubSubscriptionFilters({"ondrix/+/#", "lab/+/#"}, {"ondrix/+", "lab/+"}, "hubs"),
-              (std::vector<std::string>{"$share/hubs/ondrix/+/#", "$share/hubs/lab/+/#",
-                                        "ondrix/+/status", "lab/+/status"}));
+TEST(HubSubscriptionsTest, AGroupSharesTheReadingsOnly) {
+    EXPECT_EQ(
+        HubSubscriptionFilters({"ondrix/+/#", "lab/+/#"}, {"ondrix/+", "lab/+"}, "hubs"),
+        (std::vector<std::string>{"$share/hubs/ondrix/+/reading", "$share/hubs/ondrix/+/readings",
+                                  "ondrix/+/event", "ondrix/+/status", "ondrix/+/backfill/readings",
+                                  "$share/hubs/lab/+/reading", "$share/hubs/lab/+/readings",
+                                  "lab/+/event", "lab/+/status", "lab/+/backfill/readings"}));
 }

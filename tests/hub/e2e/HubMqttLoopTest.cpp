@@ -149,7 +149,7 @@ TEST(HubMqttLoopTest, TheWillIsLeftWhenTheHubDiesAndTheLastWordsWhenItCloses) {
     EXPECT_EQ(broker.Retained("ondrix/hub/status"), R"({"state":"offline","clean":true})");
 }
 
-TEST(HubMqttLoopTest, HubsOfOneShareGroupSplitTheMessagesAndEachSeesTheStatus) {
+TEST(HubMqttLoopTest, HubsOfOneShareGroupSplitTheReadingsAndEachSeesStatusAndEvents) {
     TTempDir dir;
     TTestBroker broker(dir.Path().string());
     broker.Start();
@@ -164,6 +164,7 @@ TEST(HubMqttLoopTest, HubsOfOneShareGroupSplitTheMessagesAndEachSeesTheStatus) {
     }
     const std::vector<std::string> filters =
         HubSubscriptionFilters({"ondrix/+/#"}, {"ondrix/+"}, "hubs");
+    ASSERT_EQ(filters.front(), "$share/hubs/ondrix/+/reading");
     TReceived a, b;
     auto hubA = MakeLoop(broker, a, filters);
     auto hubB = MakeLoop(broker, b, filters);
@@ -204,4 +205,14 @@ TEST(HubMqttLoopTest, HubsOfOneShareGroupSplitTheMessagesAndEachSeesTheStatus) {
     ASSERT_EQ(all.size(), static_cast<std::size_t>(count)) << "each reading went to one hub";
     for (int i = 0; i < count; ++i)
         ASSERT_EQ(all[i], i + 1);
+
+    // An event reaches every hub: each groups the whole fleet's events into incidents.
+    hubA->Publish("ondrix/s1/event", "step", 1, false);
+    EXPECT_TRUE(TurnUntil(
+        {hubA.get(), hubB.get()},
+        [&] {
+            return Payloads(a, "ondrix/s1/event").size() == 1 &&
+                   Payloads(b, "ondrix/s1/event").size() == 1;
+        },
+        10000));
 }
