@@ -1,5 +1,7 @@
 #include "HubRunner.h"
 
+#include "HubTopics.h"
+
 #include <chrono>
 
 THubTimeMs HubNowMs() {
@@ -10,7 +12,7 @@ THubTimeMs HubNowMs() {
 namespace {
 
 TMqttClientSettings WithWill(TMqttClientSettings broker, const std::string& payload) {
-    broker.WillTopic = THubRunner::StatusTopic;
+    broker.WillTopic = std::string(HubStatusTopic);
     broker.WillPayload = payload;
     return broker;
 }
@@ -21,14 +23,14 @@ THubRunner::THubRunner(THubCore& core, THubTimeMs flushIntervalMs,
                        const TMqttClientSettings& broker, std::vector<std::string> filters,
                        std::function<void(const std::string&)> log)
     : FCore(core), FFlushIntervalMs(flushIntervalMs), FLog(std::move(log)),
-      FMqtt(WithWill(broker, R"({"state":"offline"})"), std::move(filters),
+      FMqtt(WithWill(broker, OfflineStatus), std::move(filters),
             THubMqttLoop::THooks{[this](const std::string& topic, std::string_view payload) {
                                      FCore.OnMessage(topic, payload, HubNowMs());
                                  },
                                  [this] {
                                      const THubTimeMs now = HubNowMs();
                                      FCore.OnBrokerConnected(now);
-                                     FMqtt.Publish(StatusTopic, FCore.StatusJson(now), 1, true);
+                                     FMqtt.Publish(std::string(HubStatusTopic), FCore.StatusJson(now), 1, true);
                                  },
                                  [this] { FCore.OnBrokerLost(HubNowMs()); },
                                  [this](const std::string& line) { FLog(line); }}) {}
@@ -57,5 +59,5 @@ void THubRunner::Run(const std::function<bool()>& stop) {
     // The last flush: what arrived is written before the hub goes.
     Publish(FCore.Tick(HubNowMs() + FFlushIntervalMs));
     TellLog();
-    FMqtt.Close(StatusTopic, R"({"state":"offline"})");
+    FMqtt.Close(std::string(HubStatusTopic), OfflineStatus);
 }

@@ -10,8 +10,8 @@
 
 class THubRunner {
 public:
-    // The status topic that the broker keeps for the hub (also its will).
-    static constexpr const char* StatusTopic = "ondrix/hub/status";
+    // What the broker keeps on the hub's status topic once the hub is gone.
+    static constexpr const char* OfflineStatus = R"({"state":"offline"})";
     // How long the loop waits for the broker before the core's timers run again.
     static constexpr int TurnMs = 50;
 
