@@ -3,6 +3,7 @@
 // replace it; the programs use the system clock.
 #include "DateTime.h"
 #include <cstdint>
+#include <optional>
 
 class TClock {
 public:
@@ -16,6 +17,9 @@ public:
     // wall clock is stepped.
     virtual int64_t UtcUs() const;
     virtual int64_t MonotonicUs() const { return TickMs() * 1000; }
+    // The one offset of local time from UTC that this clock keeps, in ms; none when local
+    // time follows the system's time zone, whose offset changes over the year.
+    virtual std::optional<int64_t> FixedUtcOffsetMs() const { return std::nullopt; }
 };
 
 class TSystemClock : public TClock {
@@ -34,6 +38,7 @@ public:
     TDateTime NowUTC() const override;
     TDateTime NowLocal() const override;
     int64_t TickMs() const override { return FTickMs; }
+    std::optional<int64_t> FixedUtcOffsetMs() const override { return FLocalOffsetMs; }
 
     void SetUTC(TDateTime utc);
     // Moves both the calendar time and the tick count on; whole milliseconds keep

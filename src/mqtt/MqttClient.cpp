@@ -118,6 +118,28 @@ public:
     static void OnPublish(mosquitto*, void* self, int mid) {
         static_cast<TSession*>(self)->Acknowledged(mid);
     }
+    // A broker whose access rules forbid a topic says so only here.
+    static void OnSubscribe(mosquitto*, void* self, int, int count, const int* grantedQos) {
+        auto* session = static_cast<TSession*>(self);
+        if (!session)
+            return;
+        for (int i = 0; i < count; ++i)
+            if (grantedQos[i] > 2 && !session->FRefusalNoted) {
+                session->FRefusalNoted = true;
+                session->FOwner.Note("MQTT: " + session->FWhere +
+                                     " refused a subscription; check the broker's access rules");
+            }
+    }
+    static void OnMessage(mosquitto*, void* self, const mosquitto_message* message) {
+        auto* session = static_cast<TSession*>(self);
+        if (!session || !session->FOwner.FReceiver || !message->topic)
+            return;
+        const char* payload = static_cast<const char*>(message->payload);
+        session->FOwner.FReceiver(
+            message->topic,
+            std::string(payload ? payload : "",
+                        payload ? static_cast<std::size_t>(message->payloadlen) : 0));
+    }
     // The library tells of its pings and of a certificate for another host only here, in
     // libmosquitto 2.0's words. Should they change, pings confirm nothing and readings are
     // over-counted as possibly lost, never under-counted.
@@ -183,6 +205,17 @@ private:
             FOwner.Note("MQTT: connected to " + FWhere + " again");
         FOwner.FHooks.Connected(*this, !FAnnounced);
         FAnnounced = true;
+        SubscribeAll();
+    }
+
+    // The broker forgets a clean session's subscriptions with the connection.
+    void SubscribeAll() {
+        for (const std::string& topic : FOwner.FSubscriptions) {
+            const int rc = mosquitto_subscribe(Client(), nullptr, topic.c_str(), 1);
+            if (rc != MOSQ_ERR_SUCCESS)
+                FOwner.Note("MQTT: cannot subscribe to " + topic + " at " + FWhere + ": " +
+                            ErrorText(rc));
+        }
     }
 
     // The library reports a failed handshake while its TLS session still exists, and may
@@ -310,6 +343,7 @@ private:
     bool FEverAttempted = false;
     bool FAnnounced = false;
     bool FRejectNoted = false;
+    bool FRefusalNoted = false;
     bool FHostMismatch = false;
     long FVerifyResult = X509_V_OK;
     int64_t FAttemptStartMs = 0;
@@ -389,9 +423,16 @@ void TMqttClient::Start() {
     mosquitto_connect_callback_set(FClient, &TSession::OnConnect);
     mosquitto_disconnect_callback_set(FClient, &TSession::OnDisconnect);
     mosquitto_publish_callback_set(FClient, &TSession::OnPublish);
+    mosquitto_message_callback_set(FClient, &TSession::OnMessage);
+    mosquitto_subscribe_callback_set(FClient, &TSession::OnSubscribe);
     mosquitto_log_callback_set(FClient, &TSession::OnLog);
     FStopRequested = false;
     FThread = std::thread(&TMqttClient::Run, this);
+}
+
+void TMqttClient::Subscribe(std::vector<std::string> topics, TReceiver receiver) {
+    FSubscriptions = std::move(topics);
+    FReceiver = std::move(receiver);
 }
 
 void TMqttClient::Publish(TMqttMessage&& message) {

@@ -4,6 +4,9 @@
 // the network; the queue is bounded (see TPublishQueue). Stop flushes what waits for up
 // to FlushMs, lets the hooks say goodbye and disconnects.
 //
+// It may also subscribe: the topics are subscribed again at every connection (the session
+// is clean), and what arrives goes to the receiver on the client's thread.
+//
 // The password file is read again at every connection attempt. Readings (QoS 0) written
 // to a connection that is then found lost are counted as possibly lost and told with
 // their time range (see TUnconfirmedReadings).
@@ -14,6 +17,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,6 +36,13 @@ public:
     ~TMqttClient();
     TMqttClient(const TMqttClient&) = delete;
     TMqttClient& operator=(const TMqttClient&) = delete;
+
+    // Called on the client's thread for every message that arrives; it must return quickly,
+    // for nothing is sent or received meanwhile.
+    using TReceiver = std::function<void(const std::string& topic, const std::string& payload)>;
+    // Before Start: the topics (filters) to subscribe to at QoS 1 at every connection, and
+    // who gets their messages.
+    void Subscribe(std::vector<std::string> topics, TReceiver receiver);
 
     // Sets the client up and starts the thread. Throws EMqttSetupError (from
     // MqttPasswordFile.h) when the settings cannot work: a password file others can read,
@@ -54,6 +65,8 @@ public:
     uint64_t DroppedReadings() const { return FQueue.DroppedReadings(); }
     uint64_t DroppedEvents() const { return FQueue.DroppedEvents(); }
     std::size_t QueueDepth() const { return FQueue.Size(); }
+    // Messages other than readings still waiting in the queue.
+    std::size_t EventsWaiting() const { return FQueue.EventsWaiting(); }
     const TMqttClientSettings& Settings() const { return FSettings; }
 
 private:
@@ -75,4 +88,6 @@ private:
     std::vector<std::string> FNotes;
     mutable std::mutex FPasswordMutex;
     std::string FPassword;
+    std::vector<std::string> FSubscriptions;
+    TReceiver FReceiver;
 };

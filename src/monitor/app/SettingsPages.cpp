@@ -339,13 +339,17 @@ void TfrmSettings::CreateMqttPage() {
     editMqttCAFile = MakeEdit(grpMqttBroker, 10, 228, 440);
 
     grpMqttTopics = new QGroupBox(QStringLiteral("Topics"), p);
-    grpMqttTopics->setGeometry(3, 296, 460, 102);
+    grpMqttTopics->setGeometry(3, 296, 460, 129);
     editMqttTopicPrefix = LabelledEdit(grpMqttTopics, "Topic &prefix:", 110, 22, 220);
     editMqttReadingsEvery = LabelledEdit(grpMqttTopics, "Readings e&very:", 110, 49, 60);
     LabelRightOf(editMqttReadingsEvery, "(1 = every reading)");
+    editMqttReadingsBatchSeconds = LabelledEdit(grpMqttTopics, "&Batch seconds:", 110, 76, 40);
+    LabelRightOf(editMqttReadingsBatchSeconds, "(0: one message per reading)");
+    editMqttBackfillRate = LabelledEdit(grpMqttTopics, "Backfi&ll rate:", 360, 76, 50);
+    LabelRightOf(editMqttBackfillRate, "/s");
     chkMqttHomeAssistant =
         MakeCheck(grpMqttTopics, "Home Assistant di&scovery (frequency, voltage, active triggers)",
-                  10, 77, 300, 17);
+                  10, 104, 300, 17);
 
     Bind(&TMqttSettings::Enabled, chkMqttEnabled);
     Bind(&TMqttSettings::Host, editMqttHost);
@@ -359,6 +363,8 @@ void TfrmSettings::CreateMqttPage() {
     Bind(&TMqttSettings::KeepAliveSeconds, editMqttKeepAlive);
     Bind(&TMqttSettings::ReadingsEvery, editMqttReadingsEvery);
     Bind(&TMqttSettings::HomeAssistantDiscovery, chkMqttHomeAssistant);
+    Bind(&TMqttSettings::ReadingsBatchSeconds, editMqttReadingsBatchSeconds);
+    Bind(&TMqttSettings::BackfillRate, editMqttBackfillRate);
 }
 
 void TfrmSettings::CreateWebPage() {

@@ -299,7 +299,9 @@ void TfrmSettings::btnOkClick() {
     const std::string mqttRefusal = CheckMqttEntries(
         {chkMqttEnabled->isChecked(), editMqttHost->text().toStdString(),
          editMqttPort->text().toStdString(), editMqttTopicPrefix->text().toStdString(),
-         editMqttReadingsEvery->text().toStdString(), editMqttKeepAlive->text().toStdString()});
+         editMqttReadingsEvery->text().toStdString(), editMqttKeepAlive->text().toStdString(),
+         editMqttReadingsBatchSeconds->text().toStdString(),
+         editMqttBackfillRate->text().toStdString()});
     if (!mqttRefusal.empty()) {
         PageControl1->setCurrentWidget(TabMqtt); // where the box to mend is
         Warn(QString::fromStdString(mqttRefusal));

@@ -172,6 +172,8 @@ public:
     QLineEdit* editMqttTopicPrefix = nullptr;
     QLineEdit* editMqttReadingsEvery = nullptr;
     QCheckBox* chkMqttHomeAssistant = nullptr;
+    QLineEdit* editMqttReadingsBatchSeconds = nullptr;
+    QLineEdit* editMqttBackfillRate = nullptr;
     // Web
     QCheckBox* chkWebEnabled = nullptr;
     QLineEdit* editWebListenAddress = nullptr;

@@ -16,7 +16,15 @@ std::string TopicSafe(std::string name) {
 void ReadInto(TMqttSettings& s, const TIniFile& ini) {
     ReadSettingsKeys(ini, s);
     s.TopicPrefix = TopicPrefixWithoutSlashes(s.TopicPrefix);
-    s.DeviceName = TComNames::Read(ini).DeviceName;
+    const TComNames names = TComNames::Read(ini);
+    s.DeviceName = names.DeviceName;
+    s.Location = names.Location;
+    s.Company = names.Company;
+    s.RecordNameSuffix = names.RecordNameSuffix();
+    TMonitorSettings monitor;
+    ReadSettingsKeys(ini, monitor);
+    s.DataDirectory = monitor.FDataDirectory;
+    s.UseUTC = monitor.FUseUTC;
 }
 
 } // namespace

@@ -22,7 +22,18 @@ struct TMqttSettings {
     int32_t ReadingsEvery{};
     int32_t KeepAliveSeconds{};    // a frozen link is found within two of these
     bool HomeAssistantDiscovery{}; // retained sensor configurations for Home Assistant
-    std::string DeviceName;        // "Device Name" of section "Comnames"
+    // Above 0: readings go out together, one PREFIX/readings message per this many seconds,
+    // instead of one PREFIX/reading message each.
+    int32_t ReadingsBatchSeconds{};
+    int32_t BackfillRate{}; // readings per second at most when sending a range again
+    // What the status says of the site, and where a backfill finds its hourly files:
+    // section "Comnames" and "Data Directory" and "Use UTC" of section "General".
+    std::string DeviceName;
+    std::string Location;
+    std::string Company;
+    std::string RecordNameSuffix; // TComNames::RecordNameSuffix
+    std::string DataDirectory;
+    bool UseUTC{};
 
     bool operator==(const TMqttSettings&) const = default;
 };
@@ -30,7 +41,8 @@ struct TMqttSettings {
 // Reads the section from the settings file as it is now, or from ini. The default prefix is
 // "ondrix/" followed by "Device Name" of section "Comnames", with the topic wildcards '+' and '#'
 // (and NUL) replaced by '_' so the default name "Ondrix #1" still gives a topic a broker accepts.
-// Out-of-range "Port", "Readings Every" and "Keep Alive" fall back to their defaults.
+// Out-of-range "Port", "Readings Every", "Keep Alive", "Readings Batch Seconds" and "Backfill
+// Rate" fall back to their defaults.
 TMqttSettings ReadMqttSettings();
 TMqttSettings ReadMqttSettings(const TIniFile& ini);
 

@@ -1,7 +1,12 @@
 #include "PublishFeed.h"
 
 #include "Clock.h"
+#include "LocalZone.h"
 #include "PublishPayload.h"
+
+namespace {
+constexpr int64_t OffsetSlotMs = 15 * 60 * 1000;
+}
 
 const char* PublishTopicName(TPublishKind kind) {
     switch (kind) {
@@ -17,8 +22,8 @@ const char* PublishTopicName(TPublishKind kind) {
     return "";
 }
 
-TPublishFeed::TPublishFeed(TPublishPort& port, int32_t readingsEvery)
-    : FPort(port), FReadingsEvery(readingsEvery < 1 ? 1 : readingsEvery) {}
+TPublishFeed::TPublishFeed(TPublishPort& port, int32_t readingsEvery, uint64_t* seq)
+    : FPort(port), FReadingsEvery(readingsEvery < 1 ? 1 : readingsEvery), FSeq(seq) {}
 
 bool TPublishFeed::CountReading() {
     if (++FReadingCount < FReadingsEvery)
@@ -27,13 +32,29 @@ bool TPublishFeed::CountReading() {
     return true;
 }
 
+// A local time becomes UTC by the offset in force now, the same instant the hourly line
+// names: a reading sent again later from the file gets the same time, to the millisecond.
 void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine) {
-    const TDateTime utc = useUTC ? t : Clock().NowUTC();
-    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine), utc});
+    TDateTime utc = t;
+    if (!useUTC) {
+        const int64_t nowMs = DateTimeToUnixMs(Clock().NowUTC());
+        if (nowMs / OffsetSlotMs != FOffsetSlot) {
+            FOffsetSlot = nowMs / OffsetSlotMs;
+            FOffsetMs = TLocalZone(Clock().FixedUtcOffsetMs()).OffsetMsAt(nowMs);
+        }
+        utc = UnixMsToDateTime(DateTimeToUnixMs(t) - FOffsetMs);
+    }
+    const uint64_t seq = FSeq ? ++*FSeq : 0;
+    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine, seq), utc});
 }
 
-void TPublishFeed::Event(const TTriggerFields& fields) {
-    FPort.Publish({TPublishKind::Event, EventPayload(fields)});
+void TPublishFeed::Event(const TTriggerFields& fields, bool useUTC) {
+    std::optional<TDateTime> start = RecordStartTime(fields);
+    if (start && !useUTC) {
+        const TLocalZone zone(Clock().FixedUtcOffsetMs());
+        start = UnixMsToDateTime(zone.ToUtcMs(DateTimeToUnixMs(*start)));
+    }
+    FPort.Publish({TPublishKind::Event, EventPayload(fields, start)});
 }
 
 void TPublishFeed::ClockStatus(const std::string& clockJson) {

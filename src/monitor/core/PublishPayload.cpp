@@ -106,7 +106,7 @@ std::string JsonString(const std::string& text) {
     return out;
 }
 
-std::string ReadingPayload(TDateTime utc, std::string_view dataLine) {
+std::string ReadingPayload(TDateTime utc, std::string_view dataLine, uint64_t seq) {
     std::string_view fields[5];
     std::size_t count = 0;
     for (std::size_t start = 0; count < 5;) {
@@ -131,17 +131,65 @@ std::string ReadingPayload(TDateTime utc, std::string_view dataLine) {
     AppendJsonNumber(json, count > 3 ? fields[count - 2] : "");
     json += ", \"rocof\": ";
     AppendJsonNumber(json, count > 3 ? fields[count - 1] : "");
+    if (seq > 0) {
+        json += ", \"seq\": ";
+        json += std::to_string(seq);
+    }
     json += '}';
     return json;
 }
 
-std::string EventPayload(const TTriggerFields& fields) {
+namespace {
+
+std::string EventMembers(const TTriggerFields& fields) {
     std::string json = "{\"date\": " + JsonString(fields[0]) +
                        ", \"start\": " + JsonString(fields[1]) +
                        ", \"stop\": " + JsonString(fields[2]) + ", \"delta_f\": ";
     AppendJsonNumber(json, fields[3]);
     json += ", \"slope\": ";
     AppendJsonNumber(json, fields[4]);
-    json += ", \"type\": " + JsonString(fields[5]) + "}";
+    json += ", \"type\": " + JsonString(fields[5]);
     return json;
+}
+
+} // namespace
+
+std::string EventPayload(const TTriggerFields& fields) {
+    return EventMembers(fields) + "}";
+}
+
+std::string EventPayload(const TTriggerFields& fields, std::optional<TDateTime> startUtc) {
+    std::string json = EventMembers(fields) + ", \"time\": ";
+    if (startUtc) {
+        json += '"';
+        AppendIsoUtc(json, *startUtc);
+        json += '"';
+    } else {
+        json += "null";
+    }
+    json += '}';
+    return json;
+}
+
+std::optional<TDateTime> RecordStartTime(const TTriggerFields& fields) {
+    // Two digits, a separator, two digits, a separator, two digits: the shape of both texts.
+    const auto three = [](const std::string& text, char separator, int(&parts)[3]) {
+        if (text.size() != 8 || text[2] != separator || text[5] != separator)
+            return false;
+        for (int i = 0; i < 3; ++i) {
+            const char hi = text[i * 3], lo = text[i * 3 + 1];
+            if (!IsDigit(hi) || !IsDigit(lo))
+                return false;
+            parts[i] = (hi - '0') * 10 + (lo - '0');
+        }
+        return true;
+    };
+    int date[3], time[3];
+    if (!three(fields[0], '/', date) || !three(fields[1], ':', time))
+        return std::nullopt;
+    const int year = 2000 + date[2];
+    if (date[0] < 1 || date[0] > 12 || date[1] < 1 || date[1] > DaysInMonth(year, date[0]) ||
+        time[0] > 23 || time[1] > 59 || time[2] > 59)
+        return std::nullopt;
+    return EncodeDateTime({year, date[0], date[1], time[0], time[1], time[2], 0});
 }

@@ -94,6 +94,11 @@ std::string CheckMqttEntries(const TMqttEntries& entries) {
     const int64_t keepAlive = EntryInteger(entries.KeepAlive, 0);
     if (keepAlive < 5 || keepAlive > 65535)
         return "MQTT \"Keep Alive\" must be between 5 and 65535 seconds.";
+    const int64_t batchSeconds = EntryInteger(entries.ReadingsBatchSeconds, -1);
+    if (batchSeconds < 0 || batchSeconds > 60)
+        return "MQTT \"Readings Batch Seconds\" must be between 0 (off) and 60.";
+    if (EntryInteger(entries.BackfillRate, 0) < 1)
+        return "MQTT \"Backfill Rate\" must be 1 or more readings per second.";
     return "";
 }
 

@@ -54,10 +54,11 @@ TDialogCheck CheckDialogEntries(const TDialogEntries& entries,
 struct TMqttEntries {
     bool Enabled = false;
     std::string Host, Port, TopicPrefix, ReadingsEvery, KeepAlive;
+    std::string ReadingsBatchSeconds = "0", BackfillRate = "2000";
 };
 
 // Checked only while publishing is enabled (the page's boxes cannot be edited otherwise),
 // in order, the first refusal returned; empty when every check passed: a host, a port of
 // 1 to 65535, a prefix that can name topics, "Readings Every" of 1 or more, "Keep Alive"
-// of 5 to 65535 seconds.
+// of 5 to 65535 seconds, "Readings Batch Seconds" of 0 to 60, "Backfill Rate" of 1 or more.
 std::string CheckMqttEntries(const TMqttEntries& entries);

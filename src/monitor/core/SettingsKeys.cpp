@@ -112,6 +112,8 @@ const std::vector<TSettingsKey>& KeyRows() {
         {"MQTT", "Keep Alive", &Q::KeepAliveSeconds, "10", R::KeepAlive},
         {"MQTT", "Readings Every", &Q::ReadingsEvery, "1", R::Count},
         {"MQTT", "Home Assistant Discovery", &Q::HomeAssistantDiscovery, "0", R::FlagIfOne},
+        {"MQTT", "Readings Batch Seconds", &Q::ReadingsBatchSeconds, "0", R::UpToAMinute},
+        {"MQTT", "Backfill Rate", &Q::BackfillRate, "2000", R::Count},
 
         // 8737: no well-known service uses it, so a monitor rarely meets a port in use.
         {"Web", "Enabled", &B::Enabled, "0", R::FlagIfOne},
@@ -151,6 +153,8 @@ int32_t IntegerValue(TSettingRule rule, const std::string& text, int32_t fallbac
         return value >= 1 && value <= 65535 ? value : fallback;
     case R::KeepAlive:
         return value >= 5 && value <= 65535 ? value : fallback;
+    case R::UpToAMinute:
+        return value >= 0 && value <= 60 ? value : fallback;
     default:
         return value;
     }

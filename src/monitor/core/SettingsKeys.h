@@ -31,6 +31,7 @@ enum class TSettingRule {
     TcpPort,        // an Integer from 1 to 65535
     KeepAlive,      // an Integer from 5 to 65535: libmosquitto takes no less, and 0 would
                     // switch off the only way to find a frozen link
+    UpToAMinute,    // an Integer from 0 to 60
     FlagIfOne,      // true only for exactly "1"
     FlagUnlessZero, // true for anything but exactly "0"
 };

@@ -182,7 +182,7 @@ void TTriggerBank::RecordEvent(TRecordFile file, const TTriggerFields& fields) {
     if (!FSettings.FRecordingOff)
         for (TPublishFeed* feed : FPublishFeeds)
             if (feed)
-                feed->Event(fields);
+                feed->Event(fields, FSettings.FUseUTC);
     AddTriggerGridRow(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]);
 }
 

@@ -1,13 +1,15 @@
 #include "MqttPublishing.h"
 
+#include "Clock.h"
 #include "HomeAssistantDiscovery.h"
 #include "MqttPasswordFile.h"
+#include "RunId.h"
 #include "WriteLog.h"
 
 #include <iostream>
 
 TMqttPublishing::TMqttPublishing(TWindowView& view, bool echoToStderr)
-    : FView(view), FEchoToStderr(echoToStderr) {}
+    : FView(view), FEchoToStderr(echoToStderr), FRun(NewRunId()) {}
 
 TMqttPublishing::~TMqttPublishing() {
     Stop();
@@ -40,7 +42,7 @@ TPublishFeed* TMqttPublishing::StartWith(const TMqttSettings& settings) {
     if (!settings.Enabled)
         return nullptr;
     try {
-        auto publisher = std::make_unique<TMqttPublisher>(settings);
+        auto publisher = std::make_unique<TMqttPublisher>(settings, FRun);
         publisher->Start();
         FPublisher = std::move(publisher);
     } catch (const EMqttSetupError& e) {
@@ -48,7 +50,7 @@ TPublishFeed* TMqttPublishing::StartWith(const TMqttSettings& settings) {
         FView.ShowWarning(e.what());
         return nullptr;
     }
-    FFeed = std::make_unique<TPublishFeed>(*FPublisher, settings.ReadingsEvery);
+    FFeed = std::make_unique<TPublishFeed>(*FPublisher, settings.ReadingsEvery, &FSeq);
     return FFeed.get();
 }
 
@@ -64,6 +66,7 @@ void TMqttPublishing::Stop() {
 void TMqttPublishing::WriteNotes() {
     if (!FPublisher)
         return;
+    FPublisher->FlushDueBatch(DateTimeToUnixMs(Clock().NowUTC()));
     for (const std::string& note : FPublisher->TakeNotes()) {
         WriteLogLine(FLogFile, note);
         if (FEchoToStderr)

@@ -26,7 +26,8 @@ public:
     TPublishFeed* Apply(const std::string& logFile) override;
     // Flushes, says "offline", writes the last notes.
     void Stop() override;
-    // Writes what the publisher has to say into the log.
+    // Writes what the publisher has to say into the log, and sends a readings batch whose
+    // seconds are over.
     void WriteNotes() override;
 
     bool Running() const { return FPublisher != nullptr; }
@@ -39,6 +40,10 @@ private:
     const bool FEchoToStderr;
     std::string FLogFile;
     TMqttSettings FSettings;
+    // One run of the monitor: the id and the count of published readings outlive a
+    // restart of publishing after a settings change.
+    const std::string FRun;
+    uint64_t FSeq = 0;
     std::unique_ptr<TMqttPublisher> FPublisher;
     std::unique_ptr<TPublishFeed> FFeed;
 };

@@ -29,13 +29,13 @@ TEST(MqttPublisher, TheMonitorsSettingsBecomeTheClientsWithTheStatusAsWill) {
     expected.CAFile = "/etc/ssl/site-ca.pem";
     expected.KeepAliveSeconds = 7;
     expected.WillTopic = "site/grid/status";
-    expected.WillPayload = R"({"state": "offline"})";
+    expected.WillPayload = R"({"state": "offline", "run": "0123456789abcdef"})";
     expected.SettingsSection = "MQTT";
-    EXPECT_EQ(MqttClientSettingsOf(s), expected);
+    EXPECT_EQ(MqttClientSettingsOf(s, "0123456789abcdef"), expected);
 }
 
 TEST(MqttPublisher, DefaultsAgreeWithTheClientLibrarys) {
-    const TMqttClientSettings mapped = MqttClientSettingsOf(TMqttSettings{});
+    const TMqttClientSettings mapped = MqttClientSettingsOf(TMqttSettings{}, "run");
     const TMqttClientSettings library;
     EXPECT_EQ(mapped.Host, library.Host);
     EXPECT_EQ(mapped.Port, library.Port);
@@ -45,7 +45,7 @@ TEST(MqttPublisher, DefaultsAgreeWithTheClientLibrarys) {
 TEST(MqttPublisher, AWildcardPrefixIsRefusedBeforeAnyConnection) {
     TMqttSettings s;
     s.TopicPrefix = "site/+/grid";
-    TMqttPublisher publisher(s);
+    TMqttPublisher publisher(s, "run");
     try {
         publisher.Start();
         FAIL() << "started";
