@@ -1,7 +1,6 @@
 // ondrix-hub: many monitors' readings, events and status from an MQTT broker into
 // PostgreSQL. See HubUsage() for the command line.
-#include "HubCommandLine.h"
-#include "HubSettings.h"
+#include "HubProgram.h"
 
 #include <cstdio>
 #include <string>
@@ -21,12 +20,22 @@ int main(int argc, char** argv) {
         std::printf("ondrix-hub %s\n", ONDRIX_VERSION);
         return 0;
     }
+    const bool query = options.Mode == THubMode::Verify || options.Mode == THubMode::Status;
     THubSettings settings;
     try {
         settings = LoadHubSettings(options.IniPath);
     } catch (const EHubSettingsError& e) {
-        std::fprintf(stderr, "ondrix-hub: %s\n", e.what());
-        return 2;
+        HubLog(e.what());
+        return query ? ExitQueryError : ExitFailed;
     }
-    return 0;
+    switch (options.Mode) {
+    case THubMode::InitDb:
+        return InitHubDatabase(settings);
+    case THubMode::Verify:
+        return VerifyHubDay(settings, options);
+    case THubMode::Status:
+        return PrintHubStatus(settings);
+    default:
+        return RunHub(settings);
+    }
 }
