@@ -1,0 +1,28 @@
+#pragma once
+// The readings of one UTC day in a site's folder of hourly files.
+#include "HubTypes.h"
+
+#include <string>
+#include <vector>
+
+struct TDayLine {
+    THubTimeMs TimeMs = 0;
+    std::string Text; // the line as the file holds it, without its line break
+    bool operator==(const TDayLine&) const = default;
+};
+
+struct TDayFiles {
+    std::vector<std::string> Files; // the names read, in order
+    std::vector<TDayLine> Lines;    // in time order (lines of equal time in file order)
+};
+
+// Reads the files "yymmdd,hh00,0,*.csv" of the day that starts at dayStartMs (00:00 UTC) in
+// folder. The files are taken to be written in UTC ("Use UTC" set at the site): names and
+// line times are read as UTC. A line is a reading when the statistics program would take
+// it as one (ParseDataLine); a last line without its line break is one the monitor was
+// still writing, or a torn write, and is left out. Throws EFileError (or
+// std::runtime_error for the folder) naming what cannot be read.
+TDayFiles ReadDayLines(const std::string& folder, THubTimeMs dayStartMs);
+
+// The name start of the day's files: "yymmdd,".
+std::string DayFilePrefix(THubTimeMs dayStartMs);
