@@ -25,9 +25,9 @@ namespace {
 void UseDatabasePasswordFile(const THubSettings& settings) {
     if (settings.DatabasePasswordFile.empty())
         return;
-    const std::string password = ReadSecretFile(settings.DatabasePasswordFile,
-                                                "Database password file",
-                                                "\"Password File\" in section [Database]");
+    const std::string password =
+        ReadSecretFile(settings.DatabasePasswordFile, "Database password file",
+                       "\"Password File\" in section [Database]");
     ::setenv("PGPASSWORD", password.c_str(), 1);
 }
 
@@ -80,11 +80,10 @@ int RunHub(const THubSettings& settings) {
         options.InstanceId = InstanceId(settings);
         options.SharedSubscription = !settings.ShareGroup.empty();
         THubCore core(store, options);
-        THubRunner runner(
-            core, options.FlushIntervalMs, settings.Broker,
-            HubSubscriptionFilters(core.SubscriptionFilters(), settings.TopicPrefixes,
-                                   settings.ShareGroup),
-            HubLog);
+        THubRunner runner(core, options.FlushIntervalMs, settings.Broker,
+                          HubSubscriptionFilters(core.SubscriptionFilters(), settings.TopicPrefixes,
+                                                 settings.ShareGroup),
+                          HubLog);
         InstallStopSignals();
         runner.Start();
         HubLog("collecting " + options.TopicPrefixes + " from " + settings.Broker.Host + ":" +
@@ -110,8 +109,8 @@ int VerifyHubDay(const THubSettings& settings, const THubCommandLine& options) {
     return Guarded(ExitQueryError, [&] {
         UseDatabasePasswordFile(settings);
         const auto connection = ConnectHubDatabase(settings.DatabaseConnection);
-        const TDayVerifyResult result = VerifyDay(*connection, options.VerifyPrefix,
-                                                  options.VerifyDay, options.VerifyFolder);
+        const TDayVerifyResult result =
+            VerifyDay(*connection, options.VerifyPrefix, options.VerifyDay, options.VerifyFolder);
         std::fputs(FormatVerifyReport(result).c_str(), stdout);
         return result.Equal() ? 0 : 1;
     });

@@ -30,7 +30,8 @@ THubRunner::THubRunner(THubCore& core, THubTimeMs flushIntervalMs,
                                  [this] {
                                      const THubTimeMs now = HubNowMs();
                                      FCore.OnBrokerConnected(now);
-                                     FMqtt.Publish(std::string(HubStatusTopic), FCore.StatusJson(now), 1, true);
+                                     FMqtt.Publish(std::string(HubStatusTopic),
+                                                   FCore.StatusJson(now), 1, true);
                                  },
                                  [this] { FCore.OnBrokerLost(HubNowMs()); },
                                  [this](const std::string& line) { FLog(line); }}) {}

@@ -1,5 +1,7 @@
 #include "HubSettings.h"
 
+#include "HubStore.h"
+#include "PgConnect.h"
 #include "TextTrim.h"
 
 #include <cerrno>
@@ -93,23 +95,6 @@ std::string PrefixProblem(const std::string& prefix) {
     return "";
 }
 
-// The libpq keyword a connection string must not carry: a password there would be in a
-// file that others may read, and in every process listing of a script that passes it on.
-bool HoldsPassword(const std::string& connection) {
-    std::string lower;
-    for (char c : connection)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    if (lower.find("password") != std::string::npos)
-        return true;
-    // postgresql://user:secret@host
-    const std::size_t scheme = lower.find("://");
-    if (scheme == std::string::npos)
-        return false;
-    const std::size_t at = lower.find('@', scheme + 3);
-    const std::size_t colon = lower.find(':', scheme + 3);
-    return at != std::string::npos && colon != std::string::npos && colon < at;
-}
-
 } // namespace
 
 THubSettings ReadHubSettings(const TIniFile& ini, const std::string& file) {
@@ -136,12 +121,12 @@ THubSettings ReadHubSettings(const TIniFile& ini, const std::string& file) {
 
     const TSectionReader database(ini, file, "Database");
     settings.DatabaseConnection = database.Text("Connection");
-    if (HoldsPassword(settings.DatabaseConnection))
-        throw EHubSettingsError(
-            database.Where("Connection") +
-            " holds a password: a settings file is no place for one. Remove it and put it "
-            "in a file that only the hub's user may read (chmod 600), named in \"Password "
-            "File\" of section [Database] (or use libpq's PGPASSFILE).");
+    try {
+        // Checked now, so a password in the file or a garbled string stops the hub at once.
+        ConnectionInfo(settings.DatabaseConnection);
+    } catch (const THubStoreError& e) {
+        throw EHubSettingsError(std::string(e.what()) + " (" + database.Where("Connection") + ")");
+    }
     settings.DatabasePasswordFile = database.Text("Password File");
 
     const TSectionReader hub(ini, file, "Hub");
