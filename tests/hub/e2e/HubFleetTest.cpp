@@ -197,9 +197,10 @@ TEST_F(HubFleetTest, BadInputIsCountedAndLoggedOncePerKindAndTouchesNoSite) {
     for (int round = 0; round < 2; ++round)
         for (const TCase& c : cases)
             publisher.Publish(c.Topic, c.Payload, 1, false);
-    // Ten times what any monitor sends: a thousand readings within a second.
-    for (int i = 0; i < 1000; ++i)
-        publisher.Publish("ondrix/flood/reading", reading(now - 1000 + i, i + 1), 0, false);
+    // Far above what any monitor sends (60 a second): three thousand readings at once,
+    // more than the hub lets a site send in ten seconds.
+    for (int i = 0; i < 3000; ++i)
+        publisher.Publish("ondrix/flood/reading", reading(now - 3000 + i, i + 1), 0, false);
     // A backfill request over years, to the live site: it refuses on its reply topic.
     publisher.Publish(
         "ondrix/victim/backfill/request",
