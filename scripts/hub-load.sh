@@ -130,20 +130,21 @@ calc() {
     awk "BEGIN { print $1 }"
 }
 
-# Waits until the count that "$@" prints stops growing (2 s unchanged) or reaches target;
-# at most 120 s. Prints the last count.
+# Waits until the count that "$@" prints reaches target or stops growing (15 s unchanged:
+# a hub that is busy with its database may pause that long); at most 600 s. Prints the
+# last count.
 settle() {
     local target=$1
     shift
     local last=-1 same=0 now
-    for _ in $(seq 1200); do
+    for _ in $(seq 6000); do
         now=$("$@")
         if [ "$now" -ge "$target" ]; then
             break
         fi
         if [ "$now" = "$last" ]; then
             same=$((same + 1))
-            [ $same -ge 20 ] && break
+            [ $same -ge 150 ] && break
         else
             same=0
         fi

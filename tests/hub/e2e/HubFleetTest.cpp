@@ -245,3 +245,72 @@ TEST_F(HubFleetTest, BadInputIsCountedAndLoggedOncePerKindAndTouchesNoSite) {
     EXPECT_EQ(Verify(victim), 0) << Text("hub-run.out");
     StopHub("hub");
 }
+
+TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
+    StartHub("hubA", "hubs");
+    StartHub("hubB", "hubs");
+    std::vector<THubSite*> sites;
+    for (const char* name : {"site1", "site2", "site3"}) {
+        sites.push_back(&Site(name));
+        StartLive(*sites.back(), {"--rate", "20", "--packets", "300"});
+    }
+    // Killed while readings flow, with some of them taken but not yet written.
+    ASSERT_TRUE(Recorded(*sites[0], 100, 30000));
+    KillHub("hubA");
+    for (THubSite* site : sites)
+        ASSERT_TRUE(Recorded(*site, 300, 60000)) << site->Prefix;
+    for (THubSite* site : sites)
+        EXPECT_TRUE(BecomesEqual(*site, 90000)) << site->Prefix;
+    StopHub("hubB");
+}
+
+// Slow: each outage lasts 20 s, and the sites are checked after each recovery.
+TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
+    StartHub("hub");
+    std::vector<THubSite*> sites;
+    for (const char* name : {"site1", "site2", "site3"}) {
+        sites.push_back(
+            &Site(name, std::string(name) == "site3" ? "Readings Batch Seconds=1\r\n" : ""));
+        StartLive(*sites.back(), {"--rate", "10", "--voltage"});
+    }
+    // Pauses the simulators until every file stops growing, compares each site with the
+    // database, and lets the readings flow again.
+    const auto equalAfter = [&](const std::string& outage) {
+        for (THubSite* site : sites)
+            site->Sim->Signal(SIGUSR1);
+        for (THubSite* site : sites) {
+            std::size_t last = 0;
+            WaitUntil(
+                [&] {
+                    const std::size_t now = HourlyLineCount(*site);
+                    const bool still = now == last;
+                    last = now;
+                    return still;
+                },
+                10000);
+        }
+        for (THubSite* site : sites)
+            EXPECT_TRUE(BecomesEqual(*site, 120000)) << site->Prefix << " after " << outage;
+        for (THubSite* site : sites)
+            site->Sim->Signal(SIGUSR2);
+    };
+    const auto away = [] { std::this_thread::sleep_for(std::chrono::seconds(20)); };
+    for (THubSite* site : sites)
+        ASSERT_TRUE(Recorded(*site, 50, 30000));
+
+    FBroker->Stop();
+    away();
+    FBroker->Start();
+    equalAfter("the broker's outage");
+
+    KillHub("hub");
+    away();
+    StartHub("hub");
+    equalAfter("the hub's outage");
+
+    FDb.Cluster().Stop();
+    away();
+    FDb.Cluster().Start();
+    equalAfter("the database's outage");
+    StopHub("hub");
+}
