@@ -234,6 +234,10 @@ EOF
         "$name" "$sites" "$rate" "$([ "$batch" = 1 ] && echo ' batched' || echo '')" \
         "$(calc "$stored / $seconds")" ${lag% *} ${lag#* } "$cpu" $((rss / 1024)) \
         "$per_day" "$sent" "$stored" "$lost" "$twice" "$short")"
+    if [ "$lost" != 0 ]; then
+        echo "  the hub's log (its last lines):"
+        tail -5 "$work/$db.hub.log" | sed 's/^/    /'
+    fi
     psql_db postgres -c "DROP DATABASE $db"
     eval "rate_$(echo "$name" | tr - _)=$(calc "$stored / $seconds")"
 }

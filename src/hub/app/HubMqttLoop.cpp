@@ -11,18 +11,19 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
-// Messages read in one turn at most, so the hub's timers (the database flush) still run
-// when the broker sends without pause.
+constexpr int LoopTimeoutMs = 50;
+// Messages read in one turn of the network thread at most, so it still sends in between.
 constexpr int MaxReadsPerTurn = 2000;
+// Events handed to the hub per Turn at most, so its timers (the database flush) still run
+// when the broker sends without pause.
+constexpr std::size_t MaxEventsPerTurn = 5000;
 constexpr int64_t ConnectTimeoutMs = 10000;
 constexpr int64_t LastWordsAckMs = 1000;
-// A site's readings must not wait in the broker for a hub that is away for good; a hub
-// that comes back within this time still gets the events and backfill replies queued for
-// it (only with a "Client ID", which makes the session the broker keeps findable).
+// With a "Client ID" the broker keeps the hub's session this long, so a hub that comes
+// back soon still gets the events and backfill replies queued for it.
 constexpr int SessionExpirySeconds = 600;
 
 int64_t SteadyMs() {
@@ -49,6 +50,7 @@ THubMqttLoop::THubMqttLoop(TMqttClientSettings broker, std::vector<std::string> 
       FWhere(FBroker.Host + ":" + std::to_string(FBroker.Port)) {}
 
 THubMqttLoop::~THubMqttLoop() {
+    StopThread();
     if (FClient)
         mosquitto_destroy(FClient);
 }
@@ -90,48 +92,187 @@ void THubMqttLoop::Start() {
     mosquitto_message_v5_callback_set(FClient, &THubMqttLoop::OnMessage);
     mosquitto_subscribe_v5_callback_set(FClient, &THubMqttLoop::OnSubscribe);
     mosquitto_publish_v5_callback_set(FClient, &THubMqttLoop::OnPublish);
+    FThread = std::thread(&THubMqttLoop::Run, this);
 }
 
 void THubMqttLoop::Turn(int waitMs) {
-    if (!FClient)
+    std::vector<TEvent> events;
+    {
+        std::unique_lock lock(FMutex);
+        FArrived.wait_for(lock, std::chrono::milliseconds(std::max(waitMs, 0)),
+                          [this] { return !FInbox.empty(); });
+        const std::size_t count = std::min(FInbox.size(), MaxEventsPerTurn);
+        events.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            events.push_back(std::move(FInbox.front()));
+            FInbox.pop_front();
+        }
+    }
+    for (const TEvent& e : events) {
+        switch (e.Kind) {
+        case TEvent::Message:
+            if (FHooks.Received)
+                FHooks.Received(e.Topic, e.Payload);
+            break;
+        case TEvent::Connected:
+            if (FHooks.Connected)
+                FHooks.Connected();
+            break;
+        case TEvent::Lost:
+            if (FHooks.Lost)
+                FHooks.Lost();
+            break;
+        case TEvent::Note:
+            if (FHooks.Note)
+                FHooks.Note(e.Topic);
+            break;
+        }
+    }
+}
+
+bool THubMqttLoop::Publish(const std::string& topic, std::string_view payload, int qos,
+                           bool retain) {
+    if (!FConnected)
+        return false;
+    std::lock_guard lock(FMutex);
+    FOutbox.push_back({topic, std::string(payload), qos, retain});
+    return true;
+}
+
+void THubMqttLoop::Close(const std::string& topic, const std::string& payload) {
+    if (!FThread.joinable())
         return;
+    {
+        std::lock_guard lock(FMutex);
+        FLastWords = TOutgoing{topic, payload, 1, true};
+    }
+    FThread.join();
+}
+
+void THubMqttLoop::StopThread() {
+    FStop = true;
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void THubMqttLoop::Post(TEvent event) {
+    {
+        std::lock_guard lock(FMutex);
+        if (event.Kind == TEvent::Message) {
+            if (FOverflowing && FInbox.size() < MaxWaiting / 2) {
+                FOverflowing = false;
+                FInbox.push_back({TEvent::Connected, {}, {}});
+            }
+            if (!FOverflowing && FInbox.size() >= MaxWaiting) {
+                // The hub cannot keep up: what is dropped here it asks the sites for again.
+                FOverflowing = true;
+                FInbox.push_back({TEvent::Note,
+                                  "MQTT: the hub is " + std::to_string(MaxWaiting) +
+                                      " messages behind; dropping until it has caught up",
+                                  {}});
+                FInbox.push_back({TEvent::Lost, {}, {}});
+            }
+            if (FOverflowing)
+                return;
+        }
+        FInbox.push_back(std::move(event));
+    }
+    FArrived.notify_one();
+}
+
+void THubMqttLoop::Run() {
+    while (!FStop) {
+        bool goodbye = false;
+        {
+            std::lock_guard lock(FMutex);
+            goodbye = FLastWords.has_value();
+        }
+        if (goodbye) {
+            SayGoodbye();
+            return;
+        }
+        NetworkTurn();
+        SendOutgoing();
+    }
+}
+
+void THubMqttLoop::NetworkTurn() {
     if (!FConnected && !FConnecting) {
         const int64_t now = SteadyMs();
-        if (FBackoff.Due(now)) {
-            Attempt();
-        } else {
-            const int64_t wait = std::min<int64_t>(waitMs, FBackoff.NextAttemptMs() - now);
+        if (!FBackoff.Due(now)) {
+            const int64_t wait = std::min<int64_t>(LoopTimeoutMs, FBackoff.NextAttemptMs() - now);
             std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int64_t>(wait, 1)));
             return;
         }
+        Attempt();
         if (!FConnecting)
             return;
     }
-    const int rc = mosquitto_loop(FClient, waitMs, 1);
+    const int rc = mosquitto_loop(FClient, LoopTimeoutMs, 1);
     if (rc != MOSQ_ERR_SUCCESS) {
         if (FConnected || FConnecting)
             Lost(ErrorText(rc));
         return;
     }
-    if (FConnecting && SteadyMs() - FAttemptStartMs > ConnectTimeoutMs)
+    if (FConnecting && SteadyMs() - FAttemptStartMs > ConnectTimeoutMs) {
         Lost("no answer from the broker");
-    else if (FConnected)
-        ReadWhatArrived();
-}
-
-// mosquitto_loop reads one packet per call; at thousands of readings a second the rest
-// is read here while the socket has more, without waiting in between.
-void THubMqttLoop::ReadWhatArrived() {
+        return;
+    }
+    // mosquitto_loop reads one packet per call; at thousands of readings a second the rest
+    // is read here while the socket has more, without waiting in between.
     const int socket = mosquitto_socket(FClient);
     for (int i = 0; i < MaxReadsPerTurn && FConnected && socket >= 0 && Readable(socket); ++i) {
-        const int rc = mosquitto_loop_read(FClient, 1);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            Lost(ErrorText(rc));
+        const int read = mosquitto_loop_read(FClient, 1);
+        if (read != MOSQ_ERR_SUCCESS) {
+            Lost(ErrorText(read));
             return;
         }
     }
-    if (FConnected && mosquitto_want_write(FClient))
-        mosquitto_loop_write(FClient, 1);
+}
+
+void THubMqttLoop::SendOutgoing() {
+    std::deque<TOutgoing> outgoing;
+    {
+        std::lock_guard lock(FMutex);
+        outgoing.swap(FOutbox);
+    }
+    for (const TOutgoing& m : outgoing) {
+        if (!FConnected)
+            return; // the hub asks again for what matters (backfill), or says it anew
+        const int rc = mosquitto_publish_v5(FClient, nullptr, m.Topic.c_str(),
+                                            static_cast<int>(m.Payload.size()), m.Payload.data(),
+                                            m.Qos, m.Retain, nullptr);
+        if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
+            Lost(ErrorText(rc));
+            return;
+        }
+        if (rc != MOSQ_ERR_SUCCESS)
+            Note("MQTT: a message on " + m.Topic + " was refused: " + ErrorText(rc));
+    }
+}
+
+void THubMqttLoop::SayGoodbye() {
+    SendOutgoing();
+    TOutgoing last;
+    {
+        std::lock_guard lock(FMutex);
+        last = *FLastWords;
+    }
+    if (!FConnected)
+        return;
+    if (mosquitto_publish_v5(FClient, nullptr, last.Topic.c_str(),
+                             static_cast<int>(last.Payload.size()), last.Payload.data(), 1, true,
+                             nullptr) == MOSQ_ERR_SUCCESS) {
+        FUnackedLastWords = 1;
+        const int64_t end = SteadyMs() + LastWordsAckMs;
+        while (FConnected && FUnackedLastWords > 0 && SteadyMs() < end)
+            if (mosquitto_loop(FClient, LoopTimeoutMs, 1) != MOSQ_ERR_SUCCESS)
+                break;
+    }
+    mosquitto_disconnect_v5(FClient, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
+    mosquitto_loop(FClient, 0, 1);
+    FConnected = false;
+    FConnecting = false;
 }
 
 void THubMqttLoop::Attempt() {
@@ -186,12 +327,13 @@ void THubMqttLoop::Failed(const std::string& why) {
 
 void THubMqttLoop::Lost(const std::string& why) {
     const bool wasConnected = FConnected;
-    FConnected = FConnecting = false;
+    FConnected = false;
+    FConnecting = false;
     // The socket is closed here, so the next attempt starts from a clean state.
     mosquitto_disconnect(FClient);
     Failed(why);
-    if (wasConnected && FHooks.Lost)
-        FHooks.Lost();
+    if (wasConnected)
+        Post({TEvent::Lost, {}, {}});
 }
 
 void THubMqttLoop::Subscribe() {
@@ -202,42 +344,6 @@ void THubMqttLoop::Subscribe() {
         FClient, &FSubscribeMid, static_cast<int>(filters.size()), filters.data(), 1, 0, nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
         Note("MQTT: the subscriptions cannot be sent to " + FWhere + ": " + ErrorText(rc));
-}
-
-void THubMqttLoop::Note(const std::string& line) {
-    if (FHooks.Note)
-        FHooks.Note(line);
-}
-
-bool THubMqttLoop::Publish(const std::string& topic, std::string_view payload, int qos,
-                           bool retain) {
-    if (!FConnected)
-        return false;
-    const int rc =
-        mosquitto_publish_v5(FClient, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                             payload.data(), qos, retain, nullptr);
-    if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST) {
-        Lost(ErrorText(rc));
-        return false;
-    }
-    return rc == MOSQ_ERR_SUCCESS;
-}
-
-void THubMqttLoop::Close(const std::string& topic, const std::string& payload) {
-    if (!FClient || !FConnected)
-        return;
-    int mid = 0;
-    if (mosquitto_publish_v5(FClient, &mid, topic.c_str(), static_cast<int>(payload.size()),
-                             payload.data(), 1, true, nullptr) == MOSQ_ERR_SUCCESS) {
-        FUnackedLastWords = 1;
-        const int64_t end = SteadyMs() + LastWordsAckMs;
-        while (FConnected && FUnackedLastWords > 0 && SteadyMs() < end)
-            if (mosquitto_loop(FClient, 50, 1) != MOSQ_ERR_SUCCESS)
-                break;
-    }
-    mosquitto_disconnect_v5(FClient, MQTT_RC_NORMAL_DISCONNECTION, nullptr);
-    mosquitto_loop(FClient, 0, 1);
-    FConnected = FConnecting = false;
 }
 
 void THubMqttLoop::OnConnect(mosquitto*, void* self, int rc, int, const mqtt5__property*) {
@@ -251,8 +357,7 @@ void THubMqttLoop::OnConnect(mosquitto*, void* self, int rc, int, const mqtt5__p
     if (loop->FBackoff.Connected())
         loop->Note("MQTT: connected to " + loop->FWhere + " again");
     loop->Subscribe();
-    if (loop->FHooks.Connected)
-        loop->FHooks.Connected();
+    loop->Post({TEvent::Connected, {}, {}});
 }
 
 void THubMqttLoop::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__property*) {
@@ -265,10 +370,9 @@ void THubMqttLoop::OnDisconnect(mosquitto*, void* self, int rc, const mqtt5__pro
 void THubMqttLoop::OnMessage(mosquitto*, void* self, const mosquitto_message* message,
                              const mqtt5__property*) {
     auto* loop = static_cast<THubMqttLoop*>(self);
-    if (loop->FHooks.Received)
-        loop->FHooks.Received(message->topic,
-                              std::string_view(static_cast<const char*>(message->payload),
-                                               static_cast<std::size_t>(message->payloadlen)));
+    loop->Post({TEvent::Message, message->topic,
+                std::string(static_cast<const char*>(message->payload),
+                            static_cast<std::size_t>(message->payloadlen))});
 }
 
 void THubMqttLoop::OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted,

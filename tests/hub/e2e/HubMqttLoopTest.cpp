@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -215,4 +216,37 @@ TEST(HubMqttLoopTest, HubsOfOneShareGroupSplitTheReadingsAndEachSeesStatusAndEve
                    Payloads(b, "ondrix/s1/event").size() == 1;
         },
         10000));
+}
+
+// A hub that waits for its database longer than the keep-alive keeps its link: the
+// network is served while the hub's own loop is busy, and what arrived meanwhile waits.
+TEST(HubMqttLoopTest, AHubBusyLongerThanTheKeepAliveKeepsItsLinkAndItsMessages) {
+    TTempDir dir;
+    TTestBroker broker(dir.Path().string());
+    broker.Start();
+    TReceived received, sent;
+    auto hub = MakeLoop(broker, received, {"ondrix/+/reading"});
+    auto site = MakeLoop(broker, sent, {"x/+/status"});
+    ASSERT_TRUE(Subscribed(*hub, received, "ondrix/s0/reading"));
+    ASSERT_TRUE(Subscribed(*site, sent, "x/s/status"));
+    received.Messages.clear();
+    // Keep-alive 5 s: a client silent for 7.5 s is dropped by the broker.
+    const auto busyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(9);
+    for (int i = 1; std::chrono::steady_clock::now() < busyUntil; ++i) {
+        site->Publish("ondrix/s1/reading", std::to_string(i), 0, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    site->Publish("ondrix/s1/reading", "last", 1, false);
+    ASSERT_TRUE(TurnUntil(
+        {hub.get()},
+        [&] {
+            const std::vector<std::string> p = Payloads(received, "ondrix/s1/reading");
+            return !p.empty() && p.back() == "last";
+        },
+        10000));
+    EXPECT_EQ(received.Lost, 0);
+    EXPECT_EQ(received.Connected, 1);
+    const std::vector<std::string> p = Payloads(received, "ondrix/s1/reading");
+    for (std::size_t i = 0; i + 1 < p.size(); ++i)
+        ASSERT_EQ(p[i], std::to_string(i + 1)) << "nothing lost, nothing out of order";
 }
