@@ -206,6 +206,13 @@ EOF
                              || ' ' || round(percentile_cont(0.99) WITHIN GROUP (ORDER BY ms)::numeric, 0)
                         FROM (SELECT extract(epoch FROM loaded_at - time) * 1000 AS ms
                               FROM reading) d")
+    # The same after the first minute, once every site has been seen and set up.
+    local steady
+    steady=$(query "$db" "SELECT coalesce(round(percentile_cont(0.5) WITHIN GROUP (ORDER BY ms)::numeric, 0), -1)
+                             || ' ' || coalesce(round(percentile_cont(0.99) WITHIN GROUP (ORDER BY ms)::numeric, 0), -1)
+                        FROM (SELECT extract(epoch FROM loaded_at - time) * 1000 AS ms
+                              FROM reading WHERE time > (SELECT min(time) FROM reading)
+                                                        + interval '60 seconds') d")
     local twice
     twice=$(query "$db" "SELECT count(*) FROM (SELECT site, time FROM reading
                          GROUP BY site, time HAVING count(*) > 1) d")
@@ -230,9 +237,9 @@ EOF
     local per_day
     per_day=$(calc "$bytes / ($sites * $seconds / 86400) / 1048576")
     local lost=$((sent - stored))
-    record "$(printf '%-13s %6d sites x %3d/s%s: %7.0f readings/s stored, lag p50 %s ms p99 %s ms, hub CPU %4.1f %%, RSS %d MB, %.0f MB per site-day, sent %d stored %d (%d missing, %d twice, %d sites short)' \
+    record "$(printf '%-13s %6d sites x %3d/s%s: %7.0f readings/s stored, lag p50 %s ms p99 %s ms (after the first minute %s / %s ms), hub CPU %4.1f %%, RSS %d MB, %.0f MB per site-day, sent %d stored %d (%d missing, %d twice, %d sites short)' \
         "$name" "$sites" "$rate" "$([ "$batch" = 1 ] && echo ' batched' || echo '')" \
-        "$(calc "$stored / $seconds")" ${lag% *} ${lag#* } "$cpu" $((rss / 1024)) \
+        "$(calc "$stored / $seconds")" ${lag% *} ${lag#* } ${steady% *} ${steady#* } "$cpu" $((rss / 1024)) \
         "$per_day" "$sent" "$stored" "$lost" "$twice" "$short")"
     if [ "$lost" != 0 ]; then
         echo "  the hub's log (its last lines):"
