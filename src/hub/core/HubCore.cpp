@@ -389,8 +389,7 @@ public:
         std::optional<THubRange> piece = site.Tracker.NextPiece(Options.BackfillPieceMs);
         if (!piece)
             return;
-        piece->ToMs = std::min(piece->ToMs, nowMs - GapSettleMs);
-        if (piece->FromMs >= piece->ToMs)
+        if (piece->ToMs > nowMs - GapSettleMs)
             return;
         const std::string id = Options.InstanceId + "-" + std::to_string(NextRequestNumber++);
         std::string payload = "{\"id\": ";
