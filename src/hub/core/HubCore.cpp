@@ -28,8 +28,11 @@ constexpr THubTimeMs LoadRetryMs = 5000;
 constexpr THubTimeMs SilentOnlineMs = 30000;
 // Hourly files may lag the live messages a little; gaps younger than this wait.
 constexpr THubTimeMs GapSettleMs = 5000;
-// Complete ranges and gap state go to the store at most this often per site.
-constexpr THubTimeMs SaveIntervalMs = 5000;
+// Gap state goes to the store at most this often per site; the complete ranges, which
+// grow with every flush, less often (after a restart the hub asks again for at most
+// that much, which costs only duplicates the store skips).
+constexpr THubTimeMs GapSaveIntervalMs = 5000;
+constexpr THubTimeMs CompleteSaveIntervalMs = 30000;
 // Ids of given-up requests whose late replies are dropped without a word.
 constexpr std::size_t RetiredIdsKept = 1000;
 // No site's rate is above this: the backfill reply check's ceiling.
@@ -227,7 +230,6 @@ public:
         Retire(backfill->Id);
         site.NextRequestMs = std::max(site.NextRequestMs, retryAtMs);
         site.Tracker.AbandonBackfill();
-        site.SaveDue = true;
     }
 
     void FinishBackfillIfOver(THubSite& site, THubTimeMs nowMs) {
@@ -398,21 +400,30 @@ public:
                    FormatIsoUtcMs(piece->ToMs) + "\"}";
         out.push_back({site.Prefix + "/backfill/request", std::move(payload), 1, false});
         site.Tracker.StartBackfill(id, *piece, nowMs);
-        site.SaveDue = true;
     }
 
     void SaveState(THubSite& site, THubTimeMs nowMs) {
-        site.SaveDue = site.Tracker.TakeChanged() || site.SaveDue;
-        if (!site.SaveDue || nowMs < site.NextSaveMs || !site.Tracker.Loaded())
+        site.CompleteChanged = site.Tracker.TakeChanged() || site.CompleteChanged;
+        if (!site.Tracker.Loaded())
             return;
-        site.NextSaveMs = nowMs + SaveIntervalMs;
+        const std::vector<THubRange>& gaps = site.Tracker.Gaps().Ranges();
+        const bool backfilling = site.Tracker.Backfill() != nullptr;
+        const bool gapsDue = (gaps != site.SavedGaps || backfilling != site.SavedBackfilling) &&
+                             nowMs >= site.NextGapSaveMs;
+        const bool completeDue = site.CompleteChanged && nowMs >= site.NextCompleteSaveMs;
+        if (!gapsDue && !completeDue)
+            return;
         try {
             Store.SaveCompleteRanges(site.Prefix, site.Tracker.Complete().Ranges());
-            Store.SaveGapState(site.Prefix, site.Tracker.Gaps().Ranges(),
-                               site.Tracker.Backfill() != nullptr);
-            site.SaveDue = false;
+            Store.SaveGapState(site.Prefix, gaps, backfilling);
+            site.SavedGaps = gaps;
+            site.SavedBackfilling = backfilling;
+            site.CompleteChanged = false;
+            site.NextGapSaveMs = nowMs + GapSaveIntervalMs;
+            site.NextCompleteSaveMs = nowMs + CompleteSaveIntervalMs;
         } catch (const THubStoreError& error) {
             StoreFailed("saving the complete ranges of " + site.Prefix, error);
+            site.NextGapSaveMs = nowMs + GapSaveIntervalMs;
         }
     }
 

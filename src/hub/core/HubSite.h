@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 struct THubSite {
     THubSite(const std::string& prefix, THubRateGuard guard)
@@ -22,7 +23,12 @@ struct THubSite {
     THubTimeBuckets LastHour{60 * 1000, 60}; // live readings per arrival minute
     THubTimeMs NextLoadMs = 0;               // when to try the store again
     THubTimeMs NextRequestMs = 0;            // no backfill request before this
-    THubTimeMs NextSaveMs = 0;               // ranges and gap state saved at most then
-    bool SaveDue = false;
+    // What the store last got of the gaps, and when it may get them again: gaps are
+    // saved soon after they change, the growing complete ranges only now and then.
+    std::vector<THubRange> SavedGaps;
+    bool SavedBackfilling = false;
+    bool CompleteChanged = false;
+    THubTimeMs NextGapSaveMs = 0;
+    THubTimeMs NextCompleteSaveMs = 0;
     bool HasPending = false; // something of it waits in the store's buffer
 };

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr THubTimeMs Hour = 3600 * 1000;
+// Longer than the hub waits before it saves changed gaps or asks for them.
+constexpr THubTimeMs GapWaitMs = 6000;
 
 class HubCoreGapTest : public THubCoreFixture {
 protected:
@@ -144,7 +146,7 @@ TEST_F(HubCoreGapTest, OneFailedFlushAmongGoodOnesLosesNothing) {
 
 TEST_F(HubCoreGapTest, HubRestartAsksFromWhatTheStoreKnewToTheFirstLiveReading) {
     Live({&A}, 30);
-    Wait(6000); // the complete ranges reach the store
+    Wait(31000); // the complete ranges reach the store
     const std::vector<THubRange> saved = Store.SavedComplete[A.Prefix];
     ASSERT_FALSE(saved.empty());
     Core.reset(); // the hub stops
@@ -159,7 +161,7 @@ TEST_F(HubCoreGapTest, HubRestartAsksFromWhatTheStoreKnewToTheFirstLiveReading) 
 
 TEST_F(HubCoreGapTest, StoreDownAtStartStillFindsTheRestartGap) {
     Live({&A}, 10);
-    Wait(6000);
+    Wait(31000);
     Core.reset();
     Live({&A}, 5, false);
     Store.Down = true;
@@ -223,6 +225,21 @@ TEST_F(HubCoreGapTest, ShortReplyKeepsTheGapAndAsksAgain) {
     Wait(Options.BackfillRetryMs + 1000);
     EXPECT_EQ(Requests(A.Prefix).size(), 2u);
     ExpectStoreEqualsFiles(A);
+}
+
+TEST_F(HubCoreGapTest, OpenGapsReachTheStoreSoonAfterTheyChange) {
+    Live({&A}, 10);
+    Live({&A}, 4, false);
+    Answering = false;
+    Live({&A}, 3);
+    Wait(GapWaitMs);
+    ASSERT_EQ(Core->OpenGaps(A.Prefix).size(), 1u);
+    EXPECT_EQ(Store.SavedGaps[A.Prefix], Core->OpenGaps(A.Prefix));
+    for (const std::string& reply : A.Answer(LastRequest(A.Prefix)))
+        Send(A.Prefix + "/backfill/readings", reply);
+    Wait(GapWaitMs);
+    EXPECT_TRUE(Store.SavedGaps[A.Prefix].empty());
+    EXPECT_EQ(Store.SavedComplete[A.Prefix], Core->CompleteRanges(A.Prefix));
 }
 
 TEST_F(HubCoreGapTest, DuplicatesChangeNothing) {
