@@ -177,7 +177,7 @@ public:
         site.LastLiveMs = nowMs;
         site.LastHour.Add(static_cast<long long>(rows.size()), nowMs);
         for (const THubReading& r : rows)
-            site.Tracker.OnLiveReading(r.TimeMs, r.Seq, !Options.SharedSubscription);
+            site.Tracker.OnLiveReading(r.TimeMs, r.Seq, Options.SharedSubscription);
         AddToStore(site, rows, nowMs);
     }
 
@@ -427,6 +427,32 @@ public:
         }
     }
 
+    // Shared subscription: whether the store holds every reading of each stretch of seq,
+    // whichever hub took them.
+    void CheckSpans(THubSite& site, THubTimeMs nowMs) {
+        if (!Options.SharedSubscription)
+            return;
+        if (nowMs >= site.NextSpanTakeMs) {
+            site.NextSpanTakeMs = nowMs + Options.SpanCheckIntervalMs;
+            for (const THubSeqSpan& span : site.Tracker.TakeSeqSpans())
+                site.SpanChecks.emplace_back(nowMs + Options.SpanCheckDelayMs, span);
+        }
+        auto check = site.SpanChecks.begin();
+        for (; check != site.SpanChecks.end() && check->first <= nowMs; ++check) {
+            std::optional<std::size_t> count;
+            try {
+                count = Store.CountReadings(site.Prefix, check->second.Range);
+            } catch (const THubStoreError& error) {
+                StoreFailed("counting the readings of " + site.Prefix, error);
+                break;
+            }
+            // A store that cannot count is trusted, as without a shared subscription.
+            const bool whole = !count || *count >= check->second.Expected;
+            site.Tracker.OnSeqSpanChecked(check->second, whole);
+        }
+        site.SpanChecks.erase(site.SpanChecks.begin(), check);
+    }
+
     THubHealth Health(THubTimeMs nowMs) const {
         THubHealth health;
         health.NowMs = nowMs;
@@ -544,6 +570,7 @@ std::vector<THubOutMessage> THubCore::Tick(THubTimeMs nowMs) {
                        IncidentJson(closed.Incident, closed.OnlineSites), 1, false});
     }
     for (auto& [prefix, site] : F->Sites) {
+        F->CheckSpans(site, nowMs);
         F->RequestBackfill(site, nowMs, out);
         F->SaveState(site, nowMs);
     }

@@ -14,6 +14,11 @@ struct THubOptions {
     // With a shared subscription every hub sees only part of each site's readings: a
     // jump in "seq" then says nothing about what was lost.
     bool SharedSubscription = false;
+    // With a shared subscription, each site's stretches of seq are checked against the
+    // store every SpanCheckIntervalMs, once the other hubs had SpanCheckDelayMs to commit
+    // their share.
+    THubTimeMs SpanCheckIntervalMs = 30000;
+    THubTimeMs SpanCheckDelayMs = 10000;
 
     THubTimeMs FlushIntervalMs = 250;
     std::size_t FlushReadings = 5000;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct THubSite {
@@ -30,5 +31,9 @@ struct THubSite {
     bool CompleteChanged = false;
     THubTimeMs NextGapSaveMs = 0;
     THubTimeMs NextCompleteSaveMs = 0;
+    // Shared subscription: stretches of seq waiting to be checked against the store, each
+    // with the time its check is due.
+    std::vector<std::pair<THubTimeMs, THubSeqSpan>> SpanChecks;
+    THubTimeMs NextSpanTakeMs = 0;
     bool HasPending = false; // something of it waits in the store's buffer
 };

@@ -4,6 +4,7 @@
 #include "HubStore.h"
 #include "IsoTime.h"
 
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <set>
@@ -20,6 +21,9 @@ inline void PrintTo(const THubReading& row, std::ostream* out) {
 
 class TFakeHubStore : public THubStore {
 public:
+    // A second hub's connection to the same database: its own buffer, the other's tables.
+    TFakeHubStore* Shared = nullptr;
+
     // Readings committed, per site and time.
     std::map<std::string, std::map<THubTimeMs, THubReading>> Committed;
     std::map<std::string, THubSiteStatus> Sites;
@@ -59,9 +63,9 @@ public:
         }
         std::size_t count = 0;
         for (const auto& [prefix, row] : FBuffer)
-            count += Committed[prefix].emplace(row.TimeMs, row).second ? 1 : 0;
+            count += Db().Committed[prefix].emplace(row.TimeMs, row).second ? 1 : 0;
         for (auto& event : FEventBuffer)
-            Events.push_back(event);
+            Db().Events.push_back(event);
         FBuffer.clear();
         FEventBuffer.clear();
         return count;
@@ -69,19 +73,25 @@ public:
     std::size_t Pending() const override { return FBuffer.size(); }
     std::vector<THubRange> CompleteRanges(const std::string& prefix) override {
         Check();
-        return SavedComplete[prefix];
+        return Db().SavedComplete[prefix];
     }
     void SaveCompleteRanges(const std::string& prefix,
                             const std::vector<THubRange>& ranges) override {
         Check();
-        SavedComplete[prefix] = ranges;
+        Db().SavedComplete[prefix] = ranges;
     }
     std::optional<THubTimeMs> NewestReading(const std::string& prefix) override {
         Check();
-        auto it = Committed.find(prefix);
-        if (it == Committed.end() || it->second.empty())
+        auto it = Db().Committed.find(prefix);
+        if (it == Db().Committed.end() || it->second.empty())
             return std::nullopt;
         return it->second.rbegin()->first;
+    }
+    std::optional<std::size_t> CountReadings(const std::string& prefix, THubRange range) override {
+        Check();
+        const auto& rows = Db().Committed[prefix];
+        return static_cast<std::size_t>(
+            std::distance(rows.lower_bound(range.FromMs), rows.lower_bound(range.ToMs)));
     }
     void SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,
                       bool) override {
@@ -100,6 +110,8 @@ public:
 private:
     std::vector<std::pair<std::string, THubReading>> FBuffer;
     std::vector<std::pair<std::string, THubEvent>> FEventBuffer;
+
+    TFakeHubStore& Db() { return Shared != nullptr ? *Shared : *this; }
 
     void Check() const {
         if (Down)

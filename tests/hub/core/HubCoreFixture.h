@@ -19,6 +19,9 @@ protected:
     TFakeHubStore Store;
     THubOptions Options;
     std::unique_ptr<THubCore> Core;
+    // A second hub on the same broker and database, when a test starts one.
+    TFakeHubStore StoreB;
+    std::unique_ptr<THubCore> CoreB;
     THubTimeMs Now = T0;
     // Everything the core published, in order.
     std::vector<THubOutMessage> Published;
@@ -40,12 +43,19 @@ protected:
     void Send(const std::string& topic, const std::string& payload) {
         if (Core)
             Core->OnMessage(topic, payload, Now);
+        if (CoreB)
+            CoreB->OnMessage(topic, payload, Now);
     }
 
     void Tick() {
-        if (!Core) // the hub is down
-            return;
-        for (THubOutMessage& message : Core->Tick(Now)) {
+        if (Core) // else the hub is down
+            TickOne(*Core);
+        if (CoreB)
+            TickOne(*CoreB);
+    }
+
+    void TickOne(THubCore& core) {
+        for (THubOutMessage& message : core.Tick(Now)) {
             Published.push_back(message);
             if (!Answering || !BrokerUp || !message.Topic.ends_with("/backfill/request"))
                 continue;
@@ -55,7 +65,7 @@ protected:
                 for (const std::string& reply : it->second->Answer(message.Payload))
                     Send(prefix + "/backfill/readings", reply);
         }
-        for (std::string& line : Core->TakeLog())
+        for (std::string& line : core.TakeLog())
             Logged.push_back(std::move(line));
     }
 
