@@ -155,22 +155,22 @@ public:
     // Live readings: checked against the clock and the site's rate, then stored and tracked.
     void OnLive(THubSite& site, std::string_view topic, std::vector<THubReading>& rows,
                 THubTimeMs nowMs) {
-        const auto ahead = std::remove_if(rows.begin(), rows.end(), [&](const THubReading& r) {
-            return r.TimeMs > nowMs + Options.MaxAheadMs;
-        });
-        if (ahead != rows.end()) {
+        auto isAhead = [&](const THubReading& r) { return r.TimeMs > nowMs + Options.MaxAheadMs; };
+        if (const auto first = std::find_if(rows.begin(), rows.end(), isAhead);
+            first != rows.end()) {
             Refuse(THubBadInput::AheadOfClock, topic,
-                   "stamped " + FormatIsoUtcMs(ahead->TimeMs) + ", the hub's clock says " +
+                   "stamped " + FormatIsoUtcMs(first->TimeMs) + ", the hub's clock says " +
                        FormatIsoUtcMs(nowMs));
-            rows.erase(ahead, rows.end());
+            rows.erase(std::remove_if(rows.begin(), rows.end(), isAhead), rows.end());
         }
         if (rows.empty())
             return;
         if (!site.Guard.Admit(rows.size(), nowMs)) {
+            const double learned = site.Guard.LearnedPerSecond();
             Refuse(THubBadInput::AboveRate, topic,
-                   std::to_string(rows.size()) + " readings beyond " +
-                       std::to_string(static_cast<long long>(site.Guard.LearnedPerSecond() *
-                                                             Options.RateFactor)) +
+                   std::to_string(rows.size()) + " readings over the bound of " +
+                       (learned > 0.0 ? std::to_string(Options.RateFactor * learned)
+                                      : std::to_string(Options.MaxReadingsPerSecond)) +
                        " per second");
             return;
         }
