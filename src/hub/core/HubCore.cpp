@@ -175,6 +175,8 @@ public:
             return;
         }
         site.LastLiveMs = nowMs;
+        if (!site.FirstLiveMs)
+            site.FirstLiveMs = nowMs;
         site.LastHour.Add(static_cast<long long>(rows.size()), nowMs);
         for (const THubReading& r : rows)
             site.Tracker.OnLiveReading(r.TimeMs, r.Seq, Options.SharedSubscription);
@@ -321,8 +323,13 @@ public:
         }
         case THubTopicKind::Event: {
             THubEvent event;
-            if (!(refusal = ReadEvent(json, event)))
-                OnEvent(*site, event, nowMs);
+            if (!(refusal = ReadEvent(json, event))) {
+                if (event.StartMs > nowMs + Options.MaxAheadMs)
+                    Refuse(THubBadInput::AheadOfClock, topicText,
+                           "an event stamped " + FormatIsoUtcMs(event.StartMs));
+                else
+                    OnEvent(*site, event, nowMs);
+            }
             break;
         }
         case THubTopicKind::BackfillReadings: {
@@ -477,9 +484,12 @@ public:
             h.Online = SiteOnline(site, nowMs);
             h.LastSeenMs = site.LastSeenMs;
             h.ReadingsLastHour = site.LastHour.Sum(nowMs);
-            if (site.Guard.LearnedPerSecond() > 0.0)
-                h.ExpectedLastHour =
-                    static_cast<long long>(site.Guard.LearnedPerSecond() * 3600.0 + 0.5);
+            // Only as much of the hour as the hub has heard the site for.
+            if (site.Guard.LearnedPerSecond() > 0.0 && site.FirstLiveMs) {
+                const THubTimeMs heardMs = std::min<THubTimeMs>(3600000, nowMs - *site.FirstLiveMs);
+                h.ExpectedLastHour = static_cast<long long>(
+                    site.Guard.LearnedPerSecond() * static_cast<double>(heardMs) / 1000.0 + 0.5);
+            }
             h.OpenGaps = site.Tracker.Gaps().Ranges();
             if (const THubBackfill* backfill = site.Tracker.Backfill())
                 h.Backfill = backfill->Range;

@@ -20,6 +20,7 @@ struct THubSite {
     THubSiteStatus Status;
     bool StatusSeen = false;
     std::optional<THubTimeMs> LastSeenMs;
+    std::optional<THubTimeMs> FirstLiveMs;
     std::optional<THubTimeMs> LastLiveMs;    // when the last live reading arrived
     THubTimeBuckets LastHour{60 * 1000, 60}; // live readings per arrival minute
     THubTimeMs NextLoadMs = 0;               // when to try the store again

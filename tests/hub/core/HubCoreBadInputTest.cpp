@@ -61,6 +61,11 @@ TEST_F(HubCoreBadInputTest, EachKindIsCountedEveryTimeLoggedOnceAndStoresNothing
         {"batch without array", "ondrix/site1/readings", "{\"readings\": 5}", "bad_field"},
         {"ten years ahead", "ondrix/site1/reading",
          Reading(FormatIsoUtcMs(Now + 3653LL * 86400 * 1000), ", \"seq\": 99"), "ahead_of_clock"},
+        {"event ten years ahead", "ondrix/site1/event",
+         R"({"date": "12/14/36", "start": "10:00:00", "stop": "10:00:02", "type": "Delta +", )"
+         R"("time": ")" +
+             FormatIsoUtcMs(Now + 3653LL * 86400 * 1000) + "\"}",
+         "ahead_of_clock"},
         {"reply nobody asked for", "ondrix/site1/backfill/readings",
          "{\"id\": \"hub-77\", \"readings\": [" + Reading(now) + "]}", "unasked_backfill"},
         {"huge message", "ondrix/site1/reading", std::string(2 << 20, ' '), "too_large"},

@@ -40,7 +40,8 @@ TEST_F(HubStatusTest, ReportsSitesGapsBackfillAndBadInput) {
     EXPECT_EQ(site1.Find("prefix")->Text, "ondrix/site1");
     EXPECT_TRUE(site1.Find("online")->BoolValue);
     EXPECT_EQ(site1.Find("readings_last_hour")->Text, "40");
-    EXPECT_EQ(site1.Find("expected_last_hour")->Text, "3600");
+    // One reading a second from the first (at 10:00:01) to the status (at 10:00:50).
+    EXPECT_EQ(site1.Find("expected_last_hour")->Text, "49");
     EXPECT_EQ(site1.Find("open_gaps")->Text, "1");
     const THubRange gap = Core->OpenGaps(a.Prefix).at(0);
     EXPECT_EQ(site1.Find("gaps")->Items.at(0).Find("from")->Text, FormatIsoUtcMs(gap.FromMs));
