@@ -108,9 +108,9 @@ void AppendText(std::string& out, const TJsonValue& json) {
         for (std::size_t i = 0; i < json.Members.size(); ++i) {
             if (i > 0)
                 out += ", ";
-            AppendJsonString(out, json.Members[i].first);
+            AppendJsonString(out, json.Members[i].Name);
             out += ": ";
-            AppendText(out, json.Members[i].second);
+            AppendText(out, json.Members[i].Value);
         }
         out += '}';
         break;
