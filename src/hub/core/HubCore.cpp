@@ -28,8 +28,11 @@ constexpr THubTimeMs LoadRetryMs = 5000;
 constexpr THubTimeMs SilentOnlineMs = 30000;
 // Hourly files may lag the live messages a little; gaps younger than this wait.
 constexpr THubTimeMs GapSettleMs = 5000;
-// Complete ranges and gap state go to the store at most this often per site.
-constexpr THubTimeMs SaveIntervalMs = 5000;
+// Gap state goes to the store at most this often per site; the complete ranges, which
+// grow with every flush, less often (after a restart the hub asks again for at most
+// that much, which costs only duplicates the store skips).
+constexpr THubTimeMs GapSaveIntervalMs = 5000;
+constexpr THubTimeMs CompleteSaveIntervalMs = 30000;
 // Ids of given-up requests whose late replies are dropped without a word.
 constexpr std::size_t RetiredIdsKept = 1000;
 // No site's rate is above this: the backfill reply check's ceiling.
@@ -152,29 +155,31 @@ public:
     // Live readings: checked against the clock and the site's rate, then stored and tracked.
     void OnLive(THubSite& site, std::string_view topic, std::vector<THubReading>& rows,
                 THubTimeMs nowMs) {
-        const auto ahead = std::remove_if(rows.begin(), rows.end(), [&](const THubReading& r) {
-            return r.TimeMs > nowMs + Options.MaxAheadMs;
-        });
-        if (ahead != rows.end()) {
+        auto isAhead = [&](const THubReading& r) { return r.TimeMs > nowMs + Options.MaxAheadMs; };
+        if (const auto first = std::find_if(rows.begin(), rows.end(), isAhead);
+            first != rows.end()) {
             Refuse(THubBadInput::AheadOfClock, topic,
-                   "stamped " + FormatIsoUtcMs(ahead->TimeMs) + ", the hub's clock says " +
+                   "stamped " + FormatIsoUtcMs(first->TimeMs) + ", the hub's clock says " +
                        FormatIsoUtcMs(nowMs));
-            rows.erase(ahead, rows.end());
+            rows.erase(std::remove_if(rows.begin(), rows.end(), isAhead), rows.end());
         }
         if (rows.empty())
             return;
         if (!site.Guard.Admit(rows.size(), nowMs)) {
+            const double learned = site.Guard.LearnedPerSecond();
             Refuse(THubBadInput::AboveRate, topic,
-                   std::to_string(rows.size()) + " readings beyond " +
-                       std::to_string(static_cast<long long>(site.Guard.LearnedPerSecond() *
-                                                             Options.RateFactor)) +
+                   std::to_string(rows.size()) + " readings over the bound of " +
+                       (learned > 0.0 ? std::to_string(Options.RateFactor * learned)
+                                      : std::to_string(Options.MaxReadingsPerSecond)) +
                        " per second");
             return;
         }
         site.LastLiveMs = nowMs;
+        if (!site.FirstLiveMs)
+            site.FirstLiveMs = nowMs;
         site.LastHour.Add(static_cast<long long>(rows.size()), nowMs);
         for (const THubReading& r : rows)
-            site.Tracker.OnLiveReading(r.TimeMs, r.Seq, !Options.SharedSubscription);
+            site.Tracker.OnLiveReading(r.TimeMs, r.Seq, Options.SharedSubscription);
         AddToStore(site, rows, nowMs);
     }
 
@@ -227,7 +232,6 @@ public:
         Retire(backfill->Id);
         site.NextRequestMs = std::max(site.NextRequestMs, retryAtMs);
         site.Tracker.AbandonBackfill();
-        site.SaveDue = true;
     }
 
     void FinishBackfillIfOver(THubSite& site, THubTimeMs nowMs) {
@@ -319,8 +323,13 @@ public:
         }
         case THubTopicKind::Event: {
             THubEvent event;
-            if (!(refusal = ReadEvent(json, event)))
-                OnEvent(*site, event, nowMs);
+            if (!(refusal = ReadEvent(json, event))) {
+                if (event.StartMs > nowMs + Options.MaxAheadMs)
+                    Refuse(THubBadInput::AheadOfClock, topicText,
+                           "an event stamped " + FormatIsoUtcMs(event.StartMs));
+                else
+                    OnEvent(*site, event, nowMs);
+            }
             break;
         }
         case THubTopicKind::BackfillReadings: {
@@ -389,8 +398,7 @@ public:
         std::optional<THubRange> piece = site.Tracker.NextPiece(Options.BackfillPieceMs);
         if (!piece)
             return;
-        piece->ToMs = std::min(piece->ToMs, nowMs - GapSettleMs);
-        if (piece->FromMs >= piece->ToMs)
+        if (piece->ToMs > nowMs - GapSettleMs)
             return;
         const std::string id = Options.InstanceId + "-" + std::to_string(NextRequestNumber++);
         std::string payload = "{\"id\": ";
@@ -399,22 +407,57 @@ public:
                    FormatIsoUtcMs(piece->ToMs) + "\"}";
         out.push_back({site.Prefix + "/backfill/request", std::move(payload), 1, false});
         site.Tracker.StartBackfill(id, *piece, nowMs);
-        site.SaveDue = true;
     }
 
     void SaveState(THubSite& site, THubTimeMs nowMs) {
-        site.SaveDue = site.Tracker.TakeChanged() || site.SaveDue;
-        if (!site.SaveDue || nowMs < site.NextSaveMs || !site.Tracker.Loaded())
+        site.CompleteChanged = site.Tracker.TakeChanged() || site.CompleteChanged;
+        if (!site.Tracker.Loaded())
             return;
-        site.NextSaveMs = nowMs + SaveIntervalMs;
+        const std::vector<THubRange>& gaps = site.Tracker.Gaps().Ranges();
+        const bool backfilling = site.Tracker.Backfill() != nullptr;
+        const bool gapsDue = (gaps != site.SavedGaps || backfilling != site.SavedBackfilling) &&
+                             nowMs >= site.NextGapSaveMs;
+        const bool completeDue = site.CompleteChanged && nowMs >= site.NextCompleteSaveMs;
+        if (!gapsDue && !completeDue)
+            return;
         try {
             Store.SaveCompleteRanges(site.Prefix, site.Tracker.Complete().Ranges());
-            Store.SaveGapState(site.Prefix, site.Tracker.Gaps().Ranges(),
-                               site.Tracker.Backfill() != nullptr);
-            site.SaveDue = false;
+            Store.SaveGapState(site.Prefix, gaps, backfilling);
+            site.SavedGaps = gaps;
+            site.SavedBackfilling = backfilling;
+            site.CompleteChanged = false;
+            site.NextGapSaveMs = nowMs + GapSaveIntervalMs;
+            site.NextCompleteSaveMs = nowMs + CompleteSaveIntervalMs;
         } catch (const THubStoreError& error) {
             StoreFailed("saving the complete ranges of " + site.Prefix, error);
+            site.NextGapSaveMs = nowMs + GapSaveIntervalMs;
         }
+    }
+
+    // Shared subscription: whether the store holds every reading of each stretch of seq,
+    // whichever hub took them.
+    void CheckSpans(THubSite& site, THubTimeMs nowMs) {
+        if (!Options.SharedSubscription)
+            return;
+        if (nowMs >= site.NextSpanTakeMs) {
+            site.NextSpanTakeMs = nowMs + Options.SpanCheckIntervalMs;
+            for (const THubSeqSpan& span : site.Tracker.TakeSeqSpans())
+                site.SpanChecks.emplace_back(nowMs + Options.SpanCheckDelayMs, span);
+        }
+        auto check = site.SpanChecks.begin();
+        for (; check != site.SpanChecks.end() && check->first <= nowMs; ++check) {
+            std::optional<std::size_t> count;
+            try {
+                count = Store.CountReadings(site.Prefix, check->second.Range);
+            } catch (const THubStoreError& error) {
+                StoreFailed("counting the readings of " + site.Prefix, error);
+                break;
+            }
+            // A store that cannot count is trusted, as without a shared subscription.
+            const bool whole = !count || *count >= check->second.Expected;
+            site.Tracker.OnSeqSpanChecked(check->second, whole);
+        }
+        site.SpanChecks.erase(site.SpanChecks.begin(), check);
     }
 
     THubHealth Health(THubTimeMs nowMs) const {
@@ -441,9 +484,12 @@ public:
             h.Online = SiteOnline(site, nowMs);
             h.LastSeenMs = site.LastSeenMs;
             h.ReadingsLastHour = site.LastHour.Sum(nowMs);
-            if (site.Guard.LearnedPerSecond() > 0.0)
-                h.ExpectedLastHour =
-                    static_cast<long long>(site.Guard.LearnedPerSecond() * 3600.0 + 0.5);
+            // Only as much of the hour as the hub has heard the site for.
+            if (site.Guard.LearnedPerSecond() > 0.0 && site.FirstLiveMs) {
+                const THubTimeMs heardMs = std::min<THubTimeMs>(3600000, nowMs - *site.FirstLiveMs);
+                h.ExpectedLastHour = static_cast<long long>(
+                    site.Guard.LearnedPerSecond() * static_cast<double>(heardMs) / 1000.0 + 0.5);
+            }
             h.OpenGaps = site.Tracker.Gaps().Ranges();
             if (const THubBackfill* backfill = site.Tracker.Backfill())
                 h.Backfill = backfill->Range;
@@ -534,6 +580,7 @@ std::vector<THubOutMessage> THubCore::Tick(THubTimeMs nowMs) {
                        IncidentJson(closed.Incident, closed.OnlineSites), 1, false});
     }
     for (auto& [prefix, site] : F->Sites) {
+        F->CheckSpans(site, nowMs);
         F->RequestBackfill(site, nowMs, out);
         F->SaveState(site, nowMs);
     }

@@ -16,9 +16,10 @@ THubRefusal Bad(std::string why) {
     return {THubBadInput::BadField, std::move(why)};
 }
 
-// A number member as its text; "" when absent or null and optional.
-std::optional<THubRefusal> NumberText(const TJsonValue& object, const char* name, bool required,
-                                      std::string& out) {
+// A member's text (a number's as sent, a string's decoded); "" when it is absent or null
+// and not required. Longer texts than limit are refused with the others of the wrong kind.
+std::optional<THubRefusal> TextMember(const TJsonValue& object, const char* name, bool required,
+                                      TJsonValue::TKind kind, std::size_t limit, std::string& out) {
     const TJsonValue* value = object.Find(name);
     if (value == nullptr || value->IsNull()) {
         if (required)
@@ -26,25 +27,21 @@ std::optional<THubRefusal> NumberText(const TJsonValue& object, const char* name
         out.clear();
         return std::nullopt;
     }
-    if (!value->IsNumber() || value->Text.size() > MaxNumberText)
-        return Bad(std::string("\"") + name + "\" is not a number");
+    if (value->Kind != kind || value->Text.size() > limit)
+        return Bad(std::string("\"") + name + "\" is not " +
+                   (kind == TJsonValue::TKind::Number ? "a number" : "a text"));
     out = value->Text;
     return std::nullopt;
 }
 
+std::optional<THubRefusal> NumberText(const TJsonValue& object, const char* name, bool required,
+                                      std::string& out) {
+    return TextMember(object, name, required, TJsonValue::TKind::Number, MaxNumberText, out);
+}
+
 std::optional<THubRefusal> StringText(const TJsonValue& object, const char* name, bool required,
                                       std::string& out) {
-    const TJsonValue* value = object.Find(name);
-    if (value == nullptr || value->IsNull()) {
-        if (required)
-            return Bad(std::string("no \"") + name + "\"");
-        out.clear();
-        return std::nullopt;
-    }
-    if (!value->IsString() || value->Text.size() > MaxFieldText)
-        return Bad(std::string("\"") + name + "\" is not a text");
-    out = value->Text;
-    return std::nullopt;
+    return TextMember(object, name, required, TJsonValue::TKind::String, MaxFieldText, out);
 }
 
 std::optional<THubRefusal> TimeMember(const TJsonValue& object, const char* name, THubTimeMs& out) {
@@ -111,9 +108,9 @@ void AppendText(std::string& out, const TJsonValue& json) {
         for (std::size_t i = 0; i < json.Members.size(); ++i) {
             if (i > 0)
                 out += ", ";
-            AppendJsonString(out, json.Members[i].first);
+            AppendJsonString(out, json.Members[i].Name);
             out += ": ";
-            AppendText(out, json.Members[i].second);
+            AppendText(out, json.Members[i].Value);
         }
         out += '}';
         break;

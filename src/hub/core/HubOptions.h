@@ -12,8 +12,14 @@ struct THubOptions {
     // same broker are told from forged or stale ones.
     std::string InstanceId = "hub";
     // With a shared subscription every hub sees only part of each site's readings: a
-    // jump in "seq" then says nothing about what was lost.
+    // jump in "seq" then says nothing about what was lost, and the store's CountReadings
+    // tells instead. Replies to other hubs' backfill requests are passed over quietly.
     bool SharedSubscription = false;
+    // With a shared subscription, each site's stretches of seq are checked against the
+    // store every SpanCheckIntervalMs, once the other hubs had SpanCheckDelayMs to commit
+    // their share.
+    THubTimeMs SpanCheckIntervalMs = 30000;
+    THubTimeMs SpanCheckDelayMs = 10000;
 
     THubTimeMs FlushIntervalMs = 250;
     std::size_t FlushReadings = 5000;

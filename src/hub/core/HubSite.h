@@ -7,6 +7,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct THubSite {
     THubSite(const std::string& prefix, THubRateGuard guard)
@@ -18,11 +20,21 @@ struct THubSite {
     THubSiteStatus Status;
     bool StatusSeen = false;
     std::optional<THubTimeMs> LastSeenMs;
+    std::optional<THubTimeMs> FirstLiveMs;
     std::optional<THubTimeMs> LastLiveMs;    // when the last live reading arrived
     THubTimeBuckets LastHour{60 * 1000, 60}; // live readings per arrival minute
     THubTimeMs NextLoadMs = 0;               // when to try the store again
     THubTimeMs NextRequestMs = 0;            // no backfill request before this
-    THubTimeMs NextSaveMs = 0;               // ranges and gap state saved at most then
-    bool SaveDue = false;
+    // What the store last got of the gaps, and when it may get them again: gaps are
+    // saved soon after they change, the growing complete ranges only now and then.
+    std::vector<THubRange> SavedGaps;
+    bool SavedBackfilling = false;
+    bool CompleteChanged = false;
+    THubTimeMs NextGapSaveMs = 0;
+    THubTimeMs NextCompleteSaveMs = 0;
+    // Shared subscription: stretches of seq waiting to be checked against the store, each
+    // with the time its check is due.
+    std::vector<std::pair<THubTimeMs, THubSeqSpan>> SpanChecks;
+    THubTimeMs NextSpanTakeMs = 0;
     bool HasPending = false; // something of it waits in the store's buffer
 };

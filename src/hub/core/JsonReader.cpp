@@ -89,8 +89,8 @@ private:
                 return false;
             ++FPos;
             SkipSpace();
-            out.Members.emplace_back(std::move(key), TJsonValue{});
-            if (!ParseValue(out.Members.back().second, depth))
+            out.Members.push_back({std::move(key), TJsonValue{}});
+            if (!ParseValue(out.Members.back().Value, depth))
                 return false;
             SkipSpace();
             if (AtEnd())

@@ -3,8 +3,9 @@
 // "50.000" on its way to the database.
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
+
+struct TJsonMember;
 
 class TJsonValue {
 public:
@@ -15,7 +16,7 @@ public:
     // A number's text as sent, or a string's decoded text.
     std::string Text;
     std::vector<TJsonValue> Items;
-    std::vector<std::pair<std::string, TJsonValue>> Members;
+    std::vector<TJsonMember> Members;
 
     bool IsNull() const { return Kind == TKind::Null; }
     bool IsNumber() const { return Kind == TKind::Number; }
@@ -24,4 +25,9 @@ public:
     bool IsObject() const { return Kind == TKind::Object; }
     // The member of that name (the first when repeated), or nullptr.
     const TJsonValue* Find(std::string_view name) const;
+};
+
+struct TJsonMember {
+    std::string Name;
+    TJsonValue Value;
 };

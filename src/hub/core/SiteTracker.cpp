@@ -21,33 +21,69 @@ void THubSiteTracker::Load(const std::vector<THubRange>& complete,
         AddGap({*FResumeFromMs, *FFirstLiveMs});
 }
 
-bool THubSiteTracker::OnLiveReading(THubTimeMs timeMs, std::optional<uint64_t> seq,
-                                    bool seqProvesNoLoss) {
+bool THubSiteTracker::OnLiveReading(THubTimeMs timeMs, std::optional<uint64_t> seq, bool shared) {
     if (FLastTimeMs && timeMs <= *FLastTimeMs)
         return false;
-    THubTimeMs pendingFrom = timeMs;
+    const bool seqKnown = seq && FLastSeq;
+    // Without seq (an older monitor) nothing better than the flow itself is known.
+    const bool bySpans = shared && seq;
+    bool linked = false;
     if (!FLastTimeMs) {
         FFirstLiveMs = timeMs;
         if (FLoaded && FResumeFromMs)
             AddGap({*FResumeFromMs, timeMs});
+    } else if (bySpans) {
+        // Another hub may hold the readings in between: the span check decides.
+        linked = seqKnown && !FRunChanged && *seq > *FLastSeq && FSpanFromMs;
     } else {
-        const bool seqKnown = seqProvesNoLoss && seq && FLastSeq;
-        const bool linked =
-            seqKnown ? !FRunChanged && *seq == *FLastSeq + 1 : !FRunChanged && !FLinkBroken;
-        if (linked)
-            pendingFrom = *FLastTimeMs + 1;
-        else
-            AddGap({*FLastTimeMs + 1, timeMs});
+        linked = seqKnown && !shared ? !FRunChanged && *seq == *FLastSeq + 1
+                                     : !FRunChanged && !FLinkBroken;
     }
-    if (!FPending.empty() && FPending.back().ToMs == pendingFrom)
-        FPending.back().ToMs = timeMs + 1;
-    else
-        FPending.push_back({pendingFrom, timeMs + 1});
+    if (FLastTimeMs && !linked)
+        AddGap({*FLastTimeMs + 1, timeMs});
+    if (bySpans) {
+        if (!linked) {
+            CloseSpan();
+            FSpanFromMs = timeMs;
+            FSpanFromSeq = *seq - 1;
+        }
+    } else {
+        const THubTimeMs pendingFrom = linked ? *FLastTimeMs + 1 : timeMs;
+        if (!FPending.empty() && FPending.back().ToMs == pendingFrom)
+            FPending.back().ToMs = timeMs + 1;
+        else
+            FPending.push_back({pendingFrom, timeMs + 1});
+    }
     FLastTimeMs = timeMs;
     FLastSeq = seq;
     FRunChanged = false;
     FLinkBroken = false;
     return true;
+}
+
+void THubSiteTracker::CloseSpan() {
+    if (FSpanFromMs && FLastTimeMs && FLastSeq && *FLastSeq > FSpanFromSeq)
+        FSpans.push_back({{*FSpanFromMs, *FLastTimeMs + 1}, *FLastSeq - FSpanFromSeq});
+    FSpanFromMs.reset();
+}
+
+std::vector<THubSeqSpan> THubSiteTracker::TakeSeqSpans() {
+    const bool running = FSpanFromMs.has_value();
+    CloseSpan();
+    if (running && FLastTimeMs && FLastSeq) {
+        FSpanFromMs = *FLastTimeMs + 1;
+        FSpanFromSeq = *FLastSeq;
+    }
+    std::vector<THubSeqSpan> spans;
+    spans.swap(FSpans);
+    return spans;
+}
+
+void THubSiteTracker::OnSeqSpanChecked(const THubSeqSpan& span, bool whole) {
+    if (whole)
+        AddComplete(span.Range);
+    else
+        AddGap(span.Range);
 }
 
 bool THubSiteTracker::OnRun(const std::string& run) {

@@ -25,6 +25,14 @@ struct THubBackfill {
     bool Ended = false;
 };
 
+// A stretch of live readings whose seq ran on without a break, to be checked against the
+// store: whole when it holds Expected readings in Range.
+struct THubSeqSpan {
+    THubRange Range;
+    uint64_t Expected = 0;
+    bool operator==(const THubSeqSpan&) const = default;
+};
+
 class THubSiteTracker {
 public:
     // What the store knew at the hub's start. Readings before the first complete range
@@ -33,8 +41,15 @@ public:
     bool Loaded() const { return FLoaded; }
 
     // A live reading passed to the store. False when it is older than the newest one
-    // (a duplicate or a late delivery) and so says nothing about gaps.
-    bool OnLiveReading(THubTimeMs timeMs, std::optional<uint64_t> seq, bool seqProvesNoLoss);
+    // (a duplicate or a late delivery) and so says nothing about gaps. With a shared
+    // subscription (shared) the hub sees only part of the site's readings: stretches of
+    // seq are then collected for TakeSeqSpans instead of counting as complete once flushed.
+    bool OnLiveReading(THubTimeMs timeMs, std::optional<uint64_t> seq, bool shared);
+    // The stretches since the last call (the one still running is cut at its newest
+    // reading and goes on from there).
+    std::vector<THubSeqSpan> TakeSeqSpans();
+    // What the store said of a span: whole, or not (then it is a gap).
+    void OnSeqSpanChecked(const THubSeqSpan& span, bool whole);
     // The site's run id, from its status or a batch; a different one breaks the stretch.
     // Returns true when it changed.
     bool OnRun(const std::string& run);
@@ -81,9 +96,15 @@ private:
     bool FOnline = false;
     bool FChanged = false;
     std::vector<THubRange> FPending; // live ranges in the store's buffer
+    // The running stretch of a shared subscription: readings with seq in
+    // (FSpanFromSeq, FSpanLastSeq] lie in [FSpanFromMs, FLastTimeMs].
+    std::optional<THubTimeMs> FSpanFromMs;
+    uint64_t FSpanFromSeq = 0;
+    std::vector<THubSeqSpan> FSpans;
     std::optional<THubBackfill> FBackfill;
 
     void AddGap(THubRange range);
     void AddComplete(THubRange range);
     void CompleteBackfillIfDone();
+    void CloseSpan();
 };
