@@ -187,7 +187,9 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
                 " SELECT site, " +
                 SqlTimeOfMs("t_ms") +
                 ", seq, frequency, voltage, delta, rocof FROM reading_stage"
-                " ON CONFLICT DO NOTHING");
+                // Hubs that store overlapping batches at once take the rows' locks in the
+                // same order, so they wait for each other instead of deadlocking.
+                " ORDER BY site, t_ms ON CONFLICT DO NOTHING");
     }
     if (!events.empty()) {
         pqxx::stream_to stream(tx, "event_stage",
@@ -201,7 +203,7 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
                 " SELECT site, " +
                 SqlTimeOfMs("t_ms") +
                 ", date, start_text, stop, value, slope, type FROM event_stage"
-                " ON CONFLICT DO NOTHING");
+                " ORDER BY site, t_ms ON CONFLICT DO NOTHING");
     }
     tx.commit();
 }
