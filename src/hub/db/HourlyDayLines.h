@@ -18,10 +18,15 @@ struct TDayFiles {
 
 // Reads the files "yymmdd,hh00,0,*.csv" of the day that starts at dayStartMs (00:00 UTC) in
 // folder. The files are taken to be written in UTC ("Use UTC" set at the site): names and
-// line times are read as UTC. A line is a reading when the statistics program would take
-// it as one (ParseDataLine); a last line without its line break is one the monitor was
-// still writing, or a torn write, and is left out. Throws EFileError (or
-// std::runtime_error for the folder) naming what cannot be read.
+// line times are read as UTC. A site that records in local time names and stamps its files
+// in its own zone while the database holds UTC: its readings then show up shifted by the
+// zone's offset, as missing in the database at one end of the day and as not in the files
+// at the other. Convert such a site's files to UTC before comparing them.
+//
+// A line is a reading when the statistics program would take it as one (ParseDataLine); a
+// last line without its line break is one the monitor was still writing, or a torn write,
+// and is left out. Throws EFileError (or std::runtime_error for the folder) naming what
+// cannot be read.
 TDayFiles ReadDayLines(const std::string& folder, THubTimeMs dayStartMs);
 
 // The name start of the day's files: "yymmdd,".
