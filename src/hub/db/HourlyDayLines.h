@@ -28,8 +28,8 @@ struct TDayFiles {
 // A line is a reading when it starts with the digits of a time, has three or four columns
 // after it that are all decimal numbers (what the database can hold), and the statistics
 // program would take it as one (ParseDataLine). A last line without its line break is one
-// the monitor was still writing, or a torn write, and is left out. Throws EFileError (or std::runtime_error for the folder) naming what
-// cannot be read.
+// the monitor was still writing, or a torn write, and is left out. Throws EFileError (or
+// std::runtime_error for the folder) naming what cannot be read.
 TDayFiles ReadDayLines(const std::string& folder, THubTimeMs dayStartMs);
 
 // The name start of the day's files: "yymmdd,".
