@@ -1,4 +1,5 @@
 #include "PgHubStore.h"
+#include "ChildProcess.h"
 #include "DayVerify.h"
 #include "HubSchema.h"
 #include "PgTestCluster.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
+
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -21,8 +25,10 @@ class PgHubStoreTest : public ::testing::Test {
 protected:
     PgHubStoreTest() : FConn(FDb.ConnectionString()) { InitHubSchema(FConn); }
 
+    // On a connection of its own: a test may have stopped the server under FConn.
     std::vector<std::string> Rows(const std::string& query) {
-        pqxx::nontransaction tx(FConn);
+        pqxx::connection conn(FDb.ConnectionString());
+        pqxx::nontransaction tx(conn);
         std::vector<std::string> rows;
         for (const auto& row : tx.exec(query)) {
             std::string text;
@@ -136,10 +142,50 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
 
     store.AddReadings("ondrix/a", {Reading(Dec14 + 4000, 5, "60.000", "")});
     EXPECT_EQ(store.Flush(), 1u);
-    pqxx::connection conn(FDb.ConnectionString());
-    pqxx::nontransaction tx(conn);
-    EXPECT_EQ(tx.exec("SELECT string_agg(seq::text, ',' ORDER BY time) FROM reading")[0][0].c_str(),
-              std::string("1,5"));
+    EXPECT_EQ(Rows("SELECT string_agg(seq::text, ',' ORDER BY time) FROM reading"),
+              std::vector<std::string>{"1,5"});
+}
+
+// The server goes away while a batch is inside its transaction: the batch throws, none of
+// it is stored, and once the server is back the store carries on by itself.
+TEST_F(PgHubStoreTest, ServerLostInTheMiddleOfABatch) {
+    TPgHubStore store(FDb.ConnectionString());
+    store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "")});
+    ASSERT_EQ(store.Flush(), 1u);
+
+    // Another session holds the table, so the batch's insert waits inside its transaction.
+    auto blocker = std::make_unique<pqxx::connection>(FDb.ConnectionString());
+    auto lock = std::make_unique<pqxx::work>(*blocker);
+    lock->exec("LOCK TABLE reading IN ACCESS EXCLUSIVE MODE");
+    store.AddReadings("ondrix/a", {Reading(Dec14 + 1000, 2, "60.000", ""),
+                                   Reading(Dec14 + 2000, 3, "60.000", "")});
+    std::string error;
+    std::thread flushing([&] {
+        try {
+            store.Flush();
+        } catch (const THubStoreError& e) {
+            error = e.what();
+        }
+    });
+    const auto waiting = [&] {
+        pqxx::connection watcher(FDb.ConnectionString());
+        pqxx::nontransaction tx(watcher);
+        return tx.exec("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                       " AND query LIKE 'INSERT INTO reading%'")[0][0]
+                   .as<int>() == 1;
+    };
+    EXPECT_TRUE(WaitUntil(waiting, 30000));
+    FDb.Cluster().Stop();
+    flushing.join();
+    EXPECT_NE(error.find("cannot store 2 readings and 0 events: "), std::string::npos) << error;
+    lock.reset();
+    blocker.reset();
+    FDb.Cluster().Start();
+
+    store.AddReadings("ondrix/a", {Reading(Dec14 + 3000, 4, "60.000", "")});
+    EXPECT_EQ(store.Flush(), 1u);
+    EXPECT_EQ(Rows("SELECT string_agg(seq::text, ',' ORDER BY time) FROM reading"),
+              std::vector<std::string>{"1,4"});
 }
 
 TEST_F(PgHubStoreTest, SiteKeepsFirstSeenAndWhatAnOfflineStatusDoesNotSay) {
