@@ -2,6 +2,9 @@
 
 #include "PgConnect.h"
 #include "PgTime.h"
+#include "StorableNumber.h"
+
+#include "HourlyFileText.h"
 
 #include <pqxx/pqxx>
 
@@ -26,6 +29,18 @@ std::optional<std::string> NullIfEmpty(const std::string& text) {
     if (text.empty())
         return std::nullopt;
     return text;
+}
+
+// Years 1900 to 9999: a month partition's name and bounds have four-digit years, and no
+// site records outside them.
+bool IsStorableTime(THubTimeMs timeMs) {
+    constexpr THubTimeMs From = -2208988800000; // 1900-01-01
+    constexpr THubTimeMs To = 253402300800000;  // 10000-01-01
+    return timeMs >= From && timeMs < To;
+}
+
+bool EmptyOrStorable(const std::string& text) {
+    return text.empty() || IsStorableNumber(text);
 }
 
 std::string FirstLine(const std::string& text) {
@@ -136,11 +151,27 @@ void TPgHubStore::AddReadings(const std::string& prefix, const std::vector<THubR
     if (rows.empty())
         return;
     std::vector<THubReading>& buffer = FReadings[prefix];
-    buffer.insert(buffer.end(), rows.begin(), rows.end());
-    FPendingReadings += rows.size();
+    for (const THubReading& r : rows) {
+        if (!IsStorableTime(r.TimeMs) || !IsStorableNumber(r.Frequency) ||
+            !EmptyOrStorable(r.Voltage) || !EmptyOrStorable(r.Delta) || !EmptyOrStorable(r.Rocof)) {
+            ++FRefused;
+            continue;
+        }
+        buffer.push_back(r);
+        ++FPendingReadings;
+    }
 }
 
 void TPgHubStore::AddEvent(const std::string& prefix, const THubEvent& event) {
+    const auto storableText = [](const std::string& text) {
+        return IsValidUtf8(text) && text.find('\0') == std::string::npos;
+    };
+    if (!IsStorableTime(event.StartMs) || !EmptyOrStorable(event.Value) ||
+        !EmptyOrStorable(event.Slope) || !storableText(event.Date) || !storableText(event.Start) ||
+        !storableText(event.Stop) || !storableText(event.Type)) {
+        ++FRefused;
+        return;
+    }
     FEvents.emplace_back(prefix, event);
 }
 
@@ -180,7 +211,8 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
             const int site = sites[prefix];
             for (const THubReading& r : rows)
                 stream << std::make_tuple(site, r.TimeMs, r.Seq, r.Frequency,
-                                          NullIfEmpty(r.Voltage), r.Delta, r.Rocof);
+                                          NullIfEmpty(r.Voltage), NullIfEmpty(r.Delta),
+                                          NullIfEmpty(r.Rocof));
         }
         stream.complete();
         tx.exec("INSERT INTO reading (site, time, seq, frequency, voltage, delta, rocof)"

@@ -75,6 +75,36 @@ TEST_F(PgHubStoreTest, SecondDeliveryIsStoredOnceWithTheSitesDigits) {
     EXPECT_EQ(store.NewestReading("ondrix/never"), std::nullopt);
 }
 
+// A reading the site sent without delta or ROCOF is stored with them NULL; one with a number
+// the database cannot hold is left out on its own, not with the batch of every other site.
+TEST_F(PgHubStoreTest, OneUnstorableReadingDoesNotSpoilTheBatch) {
+    TPgHubStore store(FDb.ConnectionString());
+    store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "", "", ""),
+                                   Reading(Dec14 + 100, 2, "1e131073", ""),
+                                   Reading(Dec14 + 200, 3, "60.000", "", "1e901")});
+    store.AddReadings("ondrix/b", {Reading(Dec14, 1, "50.000", "")});
+    // Times a partition cannot be named for, and texts no UTF-8 column takes.
+    store.AddReadings("ondrix/b", {Reading(10'000'000'000'000'000, 2, "50.000", ""),
+                                   Reading(-3'000'000'000'000, 3, "50.000", "")});
+    store.AddEvent("ondrix/a",
+                   {Dec14, "14/12/2026", "00:00:00.000", "00:00:01.000", "1e-901", "", "Delta F"});
+    store.AddEvent("ondrix/a",
+                   {Dec14, "14/12/2026", "00:00:00.000", "00:00:01.000", "", "", "Delta\xff F"});
+    store.AddEvent("ondrix/a",
+                   {Dec14, "14/12/2026", "00:00:00.000", std::string("0\0", 2), "", "", "Delta F"});
+    EXPECT_EQ(store.Refused(), 7u);
+    EXPECT_EQ(store.Pending(), 2u);
+    EXPECT_EQ(store.Flush(), 2u);
+    EXPECT_EQ(Rows("SELECT s.prefix, r.seq, r.frequency, r.delta, r.rocof FROM reading r"
+                   " JOIN site s ON s.id = r.site ORDER BY s.prefix, r.time"),
+              (std::vector<std::string>{"ondrix/a|1|60.000|NULL|NULL",
+                                        "ondrix/b|1|50.000|0.000|0.0000"}));
+    // What the check keeps out: the server refuses it, and with it all the batch.
+    pqxx::connection conn(FDb.ConnectionString());
+    pqxx::nontransaction tx(conn);
+    EXPECT_THROW(tx.exec("SELECT '1e131073'::numeric"), pqxx::data_exception);
+}
+
 TEST_F(PgHubStoreTest, BatchOverTheMonthsEndMakesBothPartitions) {
     TPgHubStore store(FDb.ConnectionString());
     const THubTimeMs dec1 = ParseUtcDay("2026-12-01");
@@ -118,9 +148,14 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
     store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "")});
     ASSERT_EQ(store.Flush(), 1u);
 
-    // A value the database refuses, in the middle of the COPY.
+    // A row the database refuses in the middle of the batch (the operator's own rule).
+    {
+        pqxx::work tx(FConn);
+        tx.exec("ALTER TABLE reading ADD CONSTRAINT plausible CHECK (frequency < 100)");
+        tx.commit();
+    }
     store.AddReadings("ondrix/a", {Reading(Dec14 + 1000, 2, "60.000", ""),
-                                   Reading(Dec14 + 2000, 3, "sixty", "")});
+                                   Reading(Dec14 + 2000, 3, "150.000", "")});
     try {
         store.Flush();
         FAIL() << "a refused batch was reported as stored";
@@ -128,7 +163,7 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
         EXPECT_NE(std::string(e.what()).find("cannot store 2 readings and 0 events: "),
                   std::string::npos)
             << e.what();
-        EXPECT_NE(std::string(e.what()).find("sixty"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"plausible\""), std::string::npos) << e.what();
     }
     EXPECT_EQ(store.Pending(), 0u);
 
