@@ -92,9 +92,9 @@ pqxx::connection& TPgHubStore::Connection() {
 template <class TWork> auto TPgHubStore::Guarded(const std::string& what, TWork&& work) {
     try {
         return work();
-    } catch (const THubStoreError&) {
+    } catch (const THubStoreError& e) {
         FConnection.reset();
-        throw;
+        throw THubStoreError(what + ": " + e.what());
     } catch (const std::exception& e) {
         // Whatever broke, a fresh connection next time costs little and cannot carry a
         // half-finished COPY or a server that went away into the next call.

@@ -171,6 +171,17 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
     FDb.Cluster().Stop();
     store.AddReadings("ondrix/a", {Reading(Dec14 + 3000, 4, "60.000", "")});
     EXPECT_THROW(store.Flush(), THubStoreError);
+    // No connection to lose any more: the next call says it cannot make one, and for what.
+    try {
+        store.SaveSite("ondrix/a", THubSiteStatus{}, Dec14);
+        ADD_FAILURE() << "saved a site without a server";
+    } catch (const THubStoreError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot save the status of site ondrix/a: cannot "
+                                              "connect to the database (host 127.0.0.1 port ",
+                                              0),
+                  0u)
+            << e.what();
+    }
     EXPECT_EQ(store.Pending(), 0u);
     EXPECT_THROW(store.NewestReading("ondrix/a"), THubStoreError);
     FDb.Cluster().Start();
