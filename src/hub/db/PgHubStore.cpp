@@ -312,6 +312,22 @@ std::optional<THubTimeMs> TPgHubStore::NewestReading(const std::string& prefix) 
         });
 }
 
+std::optional<std::size_t> TPgHubStore::CountReadings(const std::string& prefix, THubRange range) {
+    return Guarded("cannot count the readings of site " + prefix,
+                   [&]() -> std::optional<std::size_t> {
+                       const std::optional<int> site = KnownSiteId(prefix);
+                       if (!site)
+                           return 0;
+                       pqxx::read_transaction tx(Connection());
+                       return tx
+                           .exec_params("SELECT count(*) FROM reading WHERE site = $1"
+                                        " AND time >= " +
+                                            SqlTimeOfMs("$2") + " AND time < " + SqlTimeOfMs("$3"),
+                                        *site, range.FromMs, range.ToMs)[0][0]
+                           .as<std::size_t>();
+                   });
+}
+
 void TPgHubStore::SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,
                                bool backfilling) {
     Guarded("cannot save the gaps of site " + prefix, [&] {

@@ -44,6 +44,8 @@ public:
     void SaveCompleteRanges(const std::string& prefix,
                             const std::vector<THubRange>& ranges) override;
     std::optional<THubTimeMs> NewestReading(const std::string& prefix) override;
+    // Committed readings only: those still waiting for Flush are not in the store yet.
+    std::optional<std::size_t> CountReadings(const std::string& prefix, THubRange range) override;
     void SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,
                       bool backfilling) override;
 

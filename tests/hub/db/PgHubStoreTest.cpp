@@ -73,6 +73,24 @@ TEST_F(PgHubStoreTest, SecondDeliveryIsStoredOnceWithTheSitesDigits) {
               }));
     EXPECT_EQ(store.NewestReading("ondrix/volt"), Dec14 + 500);
     EXPECT_EQ(store.NewestReading("ondrix/never"), std::nullopt);
+
+    // Counts over half-open ranges, of what is committed.
+    store.AddReadings("ondrix/volt", {Reading(Dec14 + 400, 9, "60.000", "229.9")});
+    const struct {
+        std::string Prefix;
+        THubRange Range;
+        std::size_t Count;
+    } counts[] = {
+        {"ondrix/volt", {Dec14, Dec14 + 1000}, 3},
+        {"ondrix/volt", {Dec14 + 167, Dec14 + 500}, 2},
+        {"ondrix/volt", {Dec14 + 168, Dec14 + 501}, 2},
+        {"ondrix/volt", {Dec14 + 501, Dec14 + 900}, 0},
+        {"ondrix/novolt", {Dec14, Dec14 + 1000}, 1},
+        {"ondrix/never", {Dec14, Dec14 + 1000}, 0},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(store.CountReadings(c.Prefix, c.Range), c.Count)
+            << c.Prefix << " " << c.Range.FromMs - Dec14 << ".." << c.Range.ToMs - Dec14;
 }
 
 // A reading the site sent without delta or ROCOF is stored with them NULL; one with a number
