@@ -93,7 +93,8 @@ std::vector<TDayLine> ReadDatabaseDay(pqxx::connection& conn, const std::string&
                                  "\": give the prefix as the hub shows it (ondrix-hub --status)");
         const pqxx::result rows = tx.exec_params(
             "SELECT " + SqlMsOfTime("time") +
-                ", frequency::text, coalesce(voltage::text, ''), delta::text, rocof::text"
+                ", frequency::text, coalesce(voltage::text, ''), coalesce(delta::text, ''),"
+                " coalesce(rocof::text, '')"
                 " FROM reading WHERE site = $1 AND time >= " +
                 SqlTimeOfMs("$2") + " AND time < " + SqlTimeOfMs("$3") + " ORDER BY time",
             site[0][0].as<int>(), dayStartMs, dayStartMs + DayMs);

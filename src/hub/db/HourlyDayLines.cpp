@@ -1,7 +1,9 @@
 #include "HourlyDayLines.h"
 
 #include "DataLine.h"
+#include "DecimalField.h"
 #include "HourlyFileText.h"
+#include "ReadingLineText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,6 +20,35 @@ int Digits(std::string_view text, std::size_t at, std::size_t count) {
     for (std::size_t i = at; i < at + count; ++i)
         value = value * 10 + (text[i] - '0');
     return value;
+}
+
+// Digits where "hh:nn:ss.zzz" has them: the lines a site sends again when asked.
+bool HasDigitTime(std::string_view line) {
+    if (line.size() < 12)
+        return false;
+    for (const std::size_t i : {0, 1, 3, 4, 6, 7, 9, 10, 11})
+        if (!std::isdigit(static_cast<unsigned char>(line[i])))
+            return false;
+    return true;
+}
+
+// Four or five columns after the time, each a decimal number: what the database can hold.
+// A torn line that ran into the next one may have six, or a column like "119.900:00:06.000";
+// the hub refuses such a reading, so it is no reading here either.
+bool HasNumberColumns(std::string_view line) {
+    std::size_t columns = 0;
+    for (std::size_t comma = line.find(','); comma != std::string_view::npos;) {
+        const std::size_t next = line.find(',', comma + 1);
+        const char* p = line.data() + comma + 1;
+        const char* const end =
+            next == std::string_view::npos ? line.data() + line.size() : line.data() + next;
+        double value = 0;
+        if (!ReadDecimalField(p, end, value) || p != end)
+            return false;
+        ++columns;
+        comma = next;
+    }
+    return columns == 3 || columns == 4;
 }
 
 // "hh00,0," after the day's prefix, with hh a valid hour.
@@ -42,11 +73,14 @@ void AddFileLines(const std::string& path, THubTimeMs dayStartMs, std::vector<TD
         fileLines.pop_back();
     for (const std::string_view line : fileLines) {
         TDataSample sample;
-        if (!ParseDataLine(line, sample))
+        if (!HasDigitTime(line) || !HasNumberColumns(line) || !ParseDataLine(line, sample))
             continue;
         const THubTimeMs timeOfDay = Digits(line, 0, 2) * 3600000LL + Digits(line, 3, 2) * 60000LL +
                                      Digits(line, 6, 2) * 1000LL + Digits(line, 9, 3);
-        lines.push_back({dayStartMs + timeOfDay, std::string(line)});
+        // The site sends the time its line starts with and the columns after the first
+        // comma; a line that ran into the remains of a torn one keeps only those.
+        lines.push_back({dayStartMs + timeOfDay,
+                         UtcTimeOfDayText(timeOfDay) + std::string(line.substr(line.find(',')))});
     }
 }
 

@@ -35,8 +35,8 @@ CREATE TABLE reading (
     seq bigint,
     frequency numeric NOT NULL,
     voltage numeric,
-    delta numeric NOT NULL,
-    rocof numeric NOT NULL,
+    delta numeric,
+    rocof numeric,
     PRIMARY KEY (site, time)
 ) PARTITION BY RANGE (time);
 CREATE TABLE event (

@@ -2,6 +2,9 @@
 
 #include "PgConnect.h"
 #include "PgTime.h"
+#include "StorableNumber.h"
+
+#include "HourlyFileText.h"
 
 #include <pqxx/pqxx>
 
@@ -26,6 +29,18 @@ std::optional<std::string> NullIfEmpty(const std::string& text) {
     if (text.empty())
         return std::nullopt;
     return text;
+}
+
+// Years 1900 to 9999: a month partition's name and bounds have four-digit years, and no
+// site records outside them.
+bool IsStorableTime(THubTimeMs timeMs) {
+    constexpr THubTimeMs From = -2208988800000; // 1900-01-01
+    constexpr THubTimeMs To = 253402300800000;  // 10000-01-01
+    return timeMs >= From && timeMs < To;
+}
+
+bool EmptyOrStorable(const std::string& text) {
+    return text.empty() || IsStorableNumber(text);
 }
 
 std::string FirstLine(const std::string& text) {
@@ -77,9 +92,9 @@ pqxx::connection& TPgHubStore::Connection() {
 template <class TWork> auto TPgHubStore::Guarded(const std::string& what, TWork&& work) {
     try {
         return work();
-    } catch (const THubStoreError&) {
+    } catch (const THubStoreError& e) {
         FConnection.reset();
-        throw;
+        throw THubStoreError(what + ": " + e.what());
     } catch (const std::exception& e) {
         // Whatever broke, a fresh connection next time costs little and cannot carry a
         // half-finished COPY or a server that went away into the next call.
@@ -136,11 +151,27 @@ void TPgHubStore::AddReadings(const std::string& prefix, const std::vector<THubR
     if (rows.empty())
         return;
     std::vector<THubReading>& buffer = FReadings[prefix];
-    buffer.insert(buffer.end(), rows.begin(), rows.end());
-    FPendingReadings += rows.size();
+    for (const THubReading& r : rows) {
+        if (!IsStorableTime(r.TimeMs) || !IsStorableNumber(r.Frequency) ||
+            !EmptyOrStorable(r.Voltage) || !EmptyOrStorable(r.Delta) || !EmptyOrStorable(r.Rocof)) {
+            ++FRefused;
+            continue;
+        }
+        buffer.push_back(r);
+        ++FPendingReadings;
+    }
 }
 
 void TPgHubStore::AddEvent(const std::string& prefix, const THubEvent& event) {
+    const auto storableText = [](const std::string& text) {
+        return IsValidUtf8(text) && text.find('\0') == std::string::npos;
+    };
+    if (!IsStorableTime(event.StartMs) || !EmptyOrStorable(event.Value) ||
+        !EmptyOrStorable(event.Slope) || !storableText(event.Date) || !storableText(event.Start) ||
+        !storableText(event.Stop) || !storableText(event.Type)) {
+        ++FRefused;
+        return;
+    }
     FEvents.emplace_back(prefix, event);
 }
 
@@ -180,14 +211,17 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
             const int site = sites[prefix];
             for (const THubReading& r : rows)
                 stream << std::make_tuple(site, r.TimeMs, r.Seq, r.Frequency,
-                                          NullIfEmpty(r.Voltage), r.Delta, r.Rocof);
+                                          NullIfEmpty(r.Voltage), NullIfEmpty(r.Delta),
+                                          NullIfEmpty(r.Rocof));
         }
         stream.complete();
         tx.exec("INSERT INTO reading (site, time, seq, frequency, voltage, delta, rocof)"
                 " SELECT site, " +
                 SqlTimeOfMs("t_ms") +
                 ", seq, frequency, voltage, delta, rocof FROM reading_stage"
-                " ON CONFLICT DO NOTHING");
+                // Hubs that store overlapping batches at once take the rows' locks in the
+                // same order, so they wait for each other instead of deadlocking.
+                " ORDER BY site, t_ms ON CONFLICT DO NOTHING");
     }
     if (!events.empty()) {
         pqxx::stream_to stream(tx, "event_stage",
@@ -201,7 +235,7 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
                 " SELECT site, " +
                 SqlTimeOfMs("t_ms") +
                 ", date, start_text, stop, value, slope, type FROM event_stage"
-                " ON CONFLICT DO NOTHING");
+                " ORDER BY site, t_ms ON CONFLICT DO NOTHING");
     }
     tx.commit();
 }
@@ -276,6 +310,22 @@ std::optional<THubTimeMs> TPgHubStore::NewestReading(const std::string& prefix) 
                 return std::nullopt;
             return row[0][0].as<THubTimeMs>();
         });
+}
+
+std::optional<std::size_t> TPgHubStore::CountReadings(const std::string& prefix, THubRange range) {
+    return Guarded("cannot count the readings of site " + prefix,
+                   [&]() -> std::optional<std::size_t> {
+                       const std::optional<int> site = KnownSiteId(prefix);
+                       if (!site)
+                           return 0;
+                       pqxx::read_transaction tx(Connection());
+                       return tx
+                           .exec_params("SELECT count(*) FROM reading WHERE site = $1"
+                                        " AND time >= " +
+                                            SqlTimeOfMs("$2") + " AND time < " + SqlTimeOfMs("$3"),
+                                        *site, range.FromMs, range.ToMs)[0][0]
+                           .as<std::size_t>();
+                   });
 }
 
 void TPgHubStore::SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,

@@ -5,7 +5,10 @@
 // into this connection's temporary staging tables, then INSERT ... ON CONFLICT DO NOTHING
 // into the real ones, so rows delivered twice (a backfill overlapping live readings, a
 // second hub) are stored once. The other calls write at once. A lost connection is made
-// again on the next call; every failure throws THubStoreError saying what failed.
+// again on the next call; every failure throws THubStoreError saying what failed. A reading
+// or event the database would refuse (a number numeric cannot hold, a time outside the
+// years 1900 to 9999, a text that is not UTF-8 or holds a NUL) is left out when it is added
+// and counted (Refused), so it cannot spoil the batch of every other site.
 #include "HubStore.h"
 #include "MonthPartitions.h"
 
@@ -34,11 +37,15 @@ public:
     // committed, those it held already included.
     std::size_t Flush() override;
     std::size_t Pending() const override { return FPendingReadings; }
+    // Readings and events left out as the database would refuse them, since the start.
+    std::size_t Refused() const { return FRefused; }
 
     std::vector<THubRange> CompleteRanges(const std::string& prefix) override;
     void SaveCompleteRanges(const std::string& prefix,
                             const std::vector<THubRange>& ranges) override;
     std::optional<THubTimeMs> NewestReading(const std::string& prefix) override;
+    // Committed readings only: those still waiting for Flush are not in the store yet.
+    std::optional<std::size_t> CountReadings(const std::string& prefix, THubRange range) override;
     void SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,
                       bool backfilling) override;
 
@@ -61,4 +68,5 @@ private:
     std::map<std::string, std::vector<THubReading>> FReadings;
     std::vector<std::pair<std::string, THubEvent>> FEvents;
     std::size_t FPendingReadings = 0;
+    std::size_t FRefused = 0;
 };

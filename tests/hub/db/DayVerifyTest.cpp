@@ -1,4 +1,5 @@
 #include "DayVerify.h"
+#include "GeneratedDay.h"
 #include "HubSchema.h"
 #include "PgHubStore.h"
 #include "PgTestDatabase.h"
@@ -121,17 +122,66 @@ TEST_F(DayVerifyTest, FindsEveryDifferenceBetweenFilesAndDatabase) {
 }
 
 TEST_F(DayVerifyTest, EqualWhenTheDatabaseHoldsExactlyTheFilesLines) {
+    // The third line ran into the remains of a torn one: the site sends it with the time it
+    // starts with and the columns after its first comma.
     WriteHour("261214,1000,0,Site,Dev,Co.csv",
-              "10:00:00.000,50.000,0.000,0.0000\r\n10:00:00.200,49.980,231.0,-0.020,-0.1000\r\n");
+              "10:00:00.000,50.000,0.000,0.0000\r\n10:00:00.200,49.980,231.0,-0.020,-0.1000\r\n"
+              "10:00:00.410:00:00.600,50.010,0.010,0.0500\r\n");
     FStore.AddReadings("ondrix/b",
                        {{Dec14 + 10 * HourMs, 1, "50.000", "", "0.000", "0.0000"},
-                        {Dec14 + 10 * HourMs + 200, 2, "49.980", "231.0", "-0.020", "-0.1000"}});
+                        {Dec14 + 10 * HourMs + 200, 2, "49.980", "231.0", "-0.020", "-0.1000"},
+                        {Dec14 + 10 * HourMs + 410, 3, "50.010", "", "0.010", "0.0500"}});
     FStore.Flush();
     const TDayVerifyResult result = VerifyDay(FConn, "ondrix/b", "2026-12-14", FFolder.Dir());
     EXPECT_TRUE(result.Equal());
     EXPECT_EQ(FormatVerifyReport(result),
-              "Site ondrix/b, 2026-12-14 (UTC): 1 hourly file with 2 readings, 2 readings in the "
+              "Site ondrix/b, 2026-12-14 (UTC): 1 hourly file with 3 readings, 3 readings in the "
               "database.\nThe database equals the files.\n");
+}
+
+// A whole day as the monitor writes it (hours missing, torn and broken lines, readings with
+// and without voltage), every reading stored from its line's texts as a site sends them:
+// the numbers and times come back from the database as the very same lines.
+TEST_F(DayVerifyTest, GeneratedDayComesBackLineForLine) {
+    TGeneratedDayShape shape;
+    shape.ReadingsPerSecond = 1;
+    shape.MissingHours = {3};
+    shape.TearEvery = 997;
+    shape.BrokenEvery = 1009;
+    WriteGeneratedDay(shape, [&](int hour) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "261214,%02d00,0,Vavuvava,Ondrix #1,ACME.csv", hour);
+        return FFolder.File(name);
+    });
+    const TDayFiles day = ReadDayLines(FFolder.Dir(), Dec14);
+    ASSERT_GT(day.Lines.size(), 20u * 3000);
+    std::vector<THubReading> readings;
+    std::size_t withVoltage = 0;
+    for (const TDayLine& line : day.Lines) {
+        std::vector<std::string> fields;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.Text.find(',', start);
+            fields.push_back(line.Text.substr(start, comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        ASSERT_TRUE(fields.size() == 4 || fields.size() == 5) << line.Text;
+        const bool volt = fields.size() == 5;
+        withVoltage += volt;
+        readings.push_back({line.TimeMs, std::nullopt, fields[1], volt ? fields[2] : "",
+                            fields[volt ? 3 : 2], fields[volt ? 4 : 3]});
+    }
+    EXPECT_GT(withVoltage, 0u);
+    EXPECT_LT(withVoltage, readings.size());
+    FStore.AddReadings("ondrix/generated", readings);
+    EXPECT_EQ(FStore.Flush(), readings.size());
+
+    const TDayVerifyResult result =
+        VerifyDay(FConn, "ondrix/generated", "2026-12-14", FFolder.Dir());
+    EXPECT_EQ(result.Files.size(), 23u);
+    EXPECT_EQ(result.DatabaseReadings, readings.size());
+    EXPECT_TRUE(result.Equal()) << FormatVerifyReport(result).substr(0, 2000);
 }
 
 } // namespace

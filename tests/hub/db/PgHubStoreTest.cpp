@@ -1,4 +1,5 @@
 #include "PgHubStore.h"
+#include "ChildProcess.h"
 #include "DayVerify.h"
 #include "HubSchema.h"
 #include "PgTestCluster.h"
@@ -6,6 +7,9 @@
 
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
+
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -21,8 +25,10 @@ class PgHubStoreTest : public ::testing::Test {
 protected:
     PgHubStoreTest() : FConn(FDb.ConnectionString()) { InitHubSchema(FConn); }
 
+    // On a connection of its own: a test may have stopped the server under FConn.
     std::vector<std::string> Rows(const std::string& query) {
-        pqxx::nontransaction tx(FConn);
+        pqxx::connection conn(FDb.ConnectionString());
+        pqxx::nontransaction tx(conn);
         std::vector<std::string> rows;
         for (const auto& row : tx.exec(query)) {
             std::string text;
@@ -67,6 +73,54 @@ TEST_F(PgHubStoreTest, SecondDeliveryIsStoredOnceWithTheSitesDigits) {
               }));
     EXPECT_EQ(store.NewestReading("ondrix/volt"), Dec14 + 500);
     EXPECT_EQ(store.NewestReading("ondrix/never"), std::nullopt);
+
+    // Counts over half-open ranges, of what is committed.
+    store.AddReadings("ondrix/volt", {Reading(Dec14 + 400, 9, "60.000", "229.9")});
+    const struct {
+        std::string Prefix;
+        THubRange Range;
+        std::size_t Count;
+    } counts[] = {
+        {"ondrix/volt", {Dec14, Dec14 + 1000}, 3},
+        {"ondrix/volt", {Dec14 + 167, Dec14 + 500}, 2},
+        {"ondrix/volt", {Dec14 + 168, Dec14 + 501}, 2},
+        {"ondrix/volt", {Dec14 + 501, Dec14 + 900}, 0},
+        {"ondrix/novolt", {Dec14, Dec14 + 1000}, 1},
+        {"ondrix/never", {Dec14, Dec14 + 1000}, 0},
+    };
+    for (const auto& c : counts)
+        EXPECT_EQ(store.CountReadings(c.Prefix, c.Range), c.Count)
+            << c.Prefix << " " << c.Range.FromMs - Dec14 << ".." << c.Range.ToMs - Dec14;
+}
+
+// A reading the site sent without delta or ROCOF is stored with them NULL; one with a number
+// the database cannot hold is left out on its own, not with the batch of every other site.
+TEST_F(PgHubStoreTest, OneUnstorableReadingDoesNotSpoilTheBatch) {
+    TPgHubStore store(FDb.ConnectionString());
+    store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "", "", ""),
+                                   Reading(Dec14 + 100, 2, "1e131073", ""),
+                                   Reading(Dec14 + 200, 3, "60.000", "", "1e901")});
+    store.AddReadings("ondrix/b", {Reading(Dec14, 1, "50.000", "")});
+    // Times a partition cannot be named for, and texts no UTF-8 column takes.
+    store.AddReadings("ondrix/b", {Reading(10'000'000'000'000'000, 2, "50.000", ""),
+                                   Reading(-3'000'000'000'000, 3, "50.000", "")});
+    store.AddEvent("ondrix/a",
+                   {Dec14, "14/12/2026", "00:00:00.000", "00:00:01.000", "1e-901", "", "Delta F"});
+    store.AddEvent("ondrix/a",
+                   {Dec14, "14/12/2026", "00:00:00.000", "00:00:01.000", "", "", "Delta\xff F"});
+    store.AddEvent("ondrix/a",
+                   {Dec14, "14/12/2026", "00:00:00.000", std::string("0\0", 2), "", "", "Delta F"});
+    EXPECT_EQ(store.Refused(), 7u);
+    EXPECT_EQ(store.Pending(), 2u);
+    EXPECT_EQ(store.Flush(), 2u);
+    EXPECT_EQ(Rows("SELECT s.prefix, r.seq, r.frequency, r.delta, r.rocof FROM reading r"
+                   " JOIN site s ON s.id = r.site ORDER BY s.prefix, r.time"),
+              (std::vector<std::string>{"ondrix/a|1|60.000|NULL|NULL",
+                                        "ondrix/b|1|50.000|0.000|0.0000"}));
+    // What the check keeps out: the server refuses it, and with it all the batch.
+    pqxx::connection conn(FDb.ConnectionString());
+    pqxx::nontransaction tx(conn);
+    EXPECT_THROW(tx.exec("SELECT '1e131073'::numeric"), pqxx::data_exception);
 }
 
 TEST_F(PgHubStoreTest, BatchOverTheMonthsEndMakesBothPartitions) {
@@ -112,9 +166,14 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
     store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "")});
     ASSERT_EQ(store.Flush(), 1u);
 
-    // A value the database refuses, in the middle of the COPY.
+    // A row the database refuses in the middle of the batch (the operator's own rule).
+    {
+        pqxx::work tx(FConn);
+        tx.exec("ALTER TABLE reading ADD CONSTRAINT plausible CHECK (frequency < 100)");
+        tx.commit();
+    }
     store.AddReadings("ondrix/a", {Reading(Dec14 + 1000, 2, "60.000", ""),
-                                   Reading(Dec14 + 2000, 3, "sixty", "")});
+                                   Reading(Dec14 + 2000, 3, "150.000", "")});
     try {
         store.Flush();
         FAIL() << "a refused batch was reported as stored";
@@ -122,7 +181,7 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
         EXPECT_NE(std::string(e.what()).find("cannot store 2 readings and 0 events: "),
                   std::string::npos)
             << e.what();
-        EXPECT_NE(std::string(e.what()).find("sixty"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"plausible\""), std::string::npos) << e.what();
     }
     EXPECT_EQ(store.Pending(), 0u);
 
@@ -130,16 +189,67 @@ TEST_F(PgHubStoreTest, FailedFlushThrowsDropsTheBatchAndTheNextOneIsStored) {
     FDb.Cluster().Stop();
     store.AddReadings("ondrix/a", {Reading(Dec14 + 3000, 4, "60.000", "")});
     EXPECT_THROW(store.Flush(), THubStoreError);
+    // No connection to lose any more: the next call says it cannot make one, and for what.
+    try {
+        store.SaveSite("ondrix/a", THubSiteStatus{}, Dec14);
+        ADD_FAILURE() << "saved a site without a server";
+    } catch (const THubStoreError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("cannot save the status of site ondrix/a: cannot "
+                                              "connect to the database (host 127.0.0.1 port ",
+                                              0),
+                  0u)
+            << e.what();
+    }
     EXPECT_EQ(store.Pending(), 0u);
     EXPECT_THROW(store.NewestReading("ondrix/a"), THubStoreError);
     FDb.Cluster().Start();
 
     store.AddReadings("ondrix/a", {Reading(Dec14 + 4000, 5, "60.000", "")});
     EXPECT_EQ(store.Flush(), 1u);
-    pqxx::connection conn(FDb.ConnectionString());
-    pqxx::nontransaction tx(conn);
-    EXPECT_EQ(tx.exec("SELECT string_agg(seq::text, ',' ORDER BY time) FROM reading")[0][0].c_str(),
-              std::string("1,5"));
+    EXPECT_EQ(Rows("SELECT string_agg(seq::text, ',' ORDER BY time) FROM reading"),
+              std::vector<std::string>{"1,5"});
+}
+
+// The server goes away while a batch is inside its transaction: the batch throws, none of
+// it is stored, and once the server is back the store carries on by itself.
+TEST_F(PgHubStoreTest, ServerLostInTheMiddleOfABatch) {
+    TPgHubStore store(FDb.ConnectionString());
+    store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "")});
+    ASSERT_EQ(store.Flush(), 1u);
+
+    // Another session holds the table, so the batch's insert waits inside its transaction.
+    auto blocker = std::make_unique<pqxx::connection>(FDb.ConnectionString());
+    auto lock = std::make_unique<pqxx::work>(*blocker);
+    lock->exec("LOCK TABLE reading IN ACCESS EXCLUSIVE MODE");
+    store.AddReadings("ondrix/a", {Reading(Dec14 + 1000, 2, "60.000", ""),
+                                   Reading(Dec14 + 2000, 3, "60.000", "")});
+    std::string error;
+    std::thread flushing([&] {
+        try {
+            store.Flush();
+        } catch (const THubStoreError& e) {
+            error = e.what();
+        }
+    });
+    const auto waiting = [&] {
+        pqxx::connection watcher(FDb.ConnectionString());
+        pqxx::nontransaction tx(watcher);
+        return tx.exec("SELECT count(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                       " AND query LIKE 'INSERT INTO reading%'")[0][0]
+                   .as<int>() == 1;
+    };
+    EXPECT_TRUE(WaitUntil(waiting, 30000));
+    FDb.Cluster().Stop();
+    flushing.join();
+    EXPECT_NE(error.find("cannot store 2 readings and 0 events: "), std::string::npos) << error;
+    lock.reset();
+    blocker.reset();
+    FDb.Cluster().Start();
+
+    store.AddReadings("ondrix/a", {Reading(Dec14 + 3000, 4, "60.000", "")});
+    EXPECT_EQ(store.Flush(), 1u);
+    EXPECT_EQ(Rows("SELECT string_agg(seq::text, ',' ORDER BY time) FROM reading"),
+              std::vector<std::string>{"1,4"});
 }
 
 TEST_F(PgHubStoreTest, SiteKeepsFirstSeenAndWhatAnOfflineStatusDoesNotSay) {

@@ -74,6 +74,20 @@ TEST(SiteHealth, CountsAgainstWhatEachSiteShouldHaveSent) {
     EXPECT_EQ(rows[2].ExpectedLastHour, std::nullopt);
 }
 
+TEST(SiteHealth, DatabaseWithoutTheSchemaSaysWhatToDo) {
+    TPgTestDatabase db;
+    pqxx::connection conn(db.ConnectionString());
+    try {
+        ReadSiteHealth(conn);
+        FAIL() << "read the health of a database without the schema";
+    } catch (const THubStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("run ondrix-hub --init-db first"), std::string::npos)
+            << e.what();
+    }
+    InitHubSchema(conn);
+    EXPECT_EQ(FormatSiteHealthTable(ReadSiteHealth(conn)), "No sites yet.\n");
+}
+
 TEST(SiteHealth, TableIsAlignedWithCountsToTheRight) {
     const THubTimeMs seen = 1797206400000 + 10 * 3600000 + 5 * 60000 + 7000 + 250;
     const std::vector<TSiteHealthRow> rows{
