@@ -43,6 +43,26 @@ void TBackfillResponder::Request(std::string_view payload) {
         }
         check.Error = FStopping ? "the monitor is stopping" : "busy";
     }
+    Refuse(check);
+}
+
+void TBackfillResponder::Refuse(const TBackfillCheck& check) {
+    {
+        const std::lock_guard lock(FMutex);
+        const int64_t second = FTickMs() / 1000;
+        if (second != FRefusalSecond) {
+            FRefusalSecond = second;
+            FRefusals = 0;
+        }
+        if (++FRefusals > MaxRefusalsPerSecond) {
+            if (!FFloodNoted)
+                FOutput.BackfillNote("backfill requests are refused faster than " +
+                                     std::to_string(MaxRefusalsPerSecond) +
+                                     " a second; the surplus gets no answer");
+            FFloodNoted = true;
+            return;
+        }
+    }
     FOutput.SendBackfill(BackfillErrorPayload(check.Id, check.Error));
 }
 

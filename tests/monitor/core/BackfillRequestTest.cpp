@@ -76,6 +76,13 @@ TEST(BackfillRequest, EachRequestIsAnsweredOrRefusedWithItsReason) {
         {R"({"id":"f","from":"2026-12-14T09:00:00Z","to":"2026-12-14T10:00:05.001Z"})", "f",
          "the range reaches into the future"},
     };
+    const std::string huge = R"({"id": "h", "from": "2026-12-14T09:00:00Z", "to": )"
+                             R"("2026-12-14T09:30:00Z", "pad": ")" +
+                             std::string(MaxBackfillRequestBytes, 'x') + "\"}";
+    const TBackfillCheck tooLong = CheckBackfillRequest(huge, Now);
+    EXPECT_FALSE(tooLong.Request);
+    EXPECT_FALSE(tooLong.Id) << "not even looked at";
+    EXPECT_EQ(tooLong.Error, "the request is longer than 1024 bytes");
     for (const TCase& c : cases) {
         const TBackfillCheck check = CheckBackfillRequest(c.Payload, Now);
         EXPECT_EQ(check.Id.has_value(), c.Id != nullptr) << c.Payload;

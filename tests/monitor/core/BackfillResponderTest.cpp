@@ -41,6 +41,10 @@ public:
         const std::lock_guard lock(FMutex);
         return FMessages;
     }
+    std::vector<std::string> Notes() const {
+        const std::lock_guard lock(FMutex);
+        return FNotes;
+    }
     std::atomic<bool> FRoom{true};
     mutable std::atomic<int> FRoomAsked{0};
 
@@ -82,16 +86,18 @@ protected:
         }
         WriteWholeFile(FDir.Dir() + HourlyRecordName({2026, 12, 14, 10, 0, 0, 0}, Suffix), text);
     }
-    std::unique_ptr<TBackfillResponder> Responder(int32_t rate = 1000000) {
+    std::unique_ptr<TBackfillResponder> Responder(int32_t rate = 1000000,
+                                                  std::function<int64_t()> tick = nullptr) {
         TBackfillSettings settings;
         settings.Source = {FDir.Dir(), Suffix, true, TLocalZone(std::nullopt)};
         settings.Rate = rate;
-        auto responder = std::make_unique<TBackfillResponder>(
-            settings, FOutput, [] { return Ms(2026, 12, 14, 12, 0); },
-            [] {
+        if (!tick)
+            tick = [] {
                 using namespace std::chrono;
                 return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-            });
+            };
+        auto responder = std::make_unique<TBackfillResponder>(
+            settings, FOutput, [] { return Ms(2026, 12, 14, 12, 0); }, tick);
         responder->Start();
         return responder;
     }
@@ -140,6 +146,20 @@ TEST_F(BackfillResponder, BadRequestsAreRefusedAtOnceAndAnEmptyRangeStillEnds) {
         R"({"id": "empty", "from": "2026-12-13T10:00:00Z", "to": "2026-12-13T11:00:00Z"})");
     ASSERT_TRUE(WaitUntil([&] { return responder->Answered() == 1; }, 10000));
     EXPECT_EQ(FOutput.Messages().back(), R"({"id": "empty", "count": 0})");
+}
+
+TEST_F(BackfillResponder, AFloodOfBadRequestsGetsTenRefusalsASecondAndANote) {
+    std::atomic<int64_t> tick{5000};
+    auto responder = Responder(1000000, [&] { return tick.load(); });
+    for (int i = 0; i < 30; ++i)
+        responder->Request("junk");
+    EXPECT_EQ(FOutput.Messages().size(),
+              static_cast<std::size_t>(TBackfillResponder::MaxRefusalsPerSecond));
+    EXPECT_EQ(FOutput.Notes().size(), 1u);
+    tick = 6000; // the next second
+    responder->Request("junk");
+    EXPECT_EQ(FOutput.Messages().size(),
+              static_cast<std::size_t>(TBackfillResponder::MaxRefusalsPerSecond) + 1);
 }
 
 TEST_F(BackfillResponder, OneAtATimeAShortQueueThenBusyAndAStopEndsInMidAnswer) {
