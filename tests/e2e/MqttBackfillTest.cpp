@@ -153,6 +153,8 @@ TEST_F(MqttBackfillTest, ABackfillGivesBackExactlyTheHourlyLinesOfItsRange) {
         EXPECT_EQ(sent[i], ReadingPayload(UnixMsToDateTime(*ms), lines[10 + i])) << i;
         EXPECT_EQ(sent[i], WithoutSeq(live[10 + i])) << i;
     }
+    EXPECT_TRUE(
+        Logged("MQTT: backfill gap-7: 40 readings from " + from + " to " + to + " sent again"));
     // The goodbye names the same run.
     EXPECT_EQ(FSubscriber->Payloads(Topic("status")).back(),
               R"({"state": "offline", "run": ")" + run + "\"}");

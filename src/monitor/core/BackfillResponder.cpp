@@ -139,10 +139,13 @@ void TBackfillResponder::Answer(const TBackfillRequest& request) {
             return inBatch < MaxBatchReadings || send();
         });
     for (const std::string& problem : problems)
-        FOutput.BackfillNote("Backfill " + request.Id + ": " + problem);
+        FOutput.BackfillNote("backfill " + request.Id + ": " + problem);
     if (stopped || (inBatch > 0 && !send()))
         return;
     FOutput.SendBackfill(BackfillEndPayload(request.Id, count));
+    FOutput.BackfillNote("backfill " + request.Id + ": " + std::to_string(count) +
+                         " readings from " + IsoUtcText(UnixMsToDateTime(request.FromMs)) + " to " +
+                         IsoUtcText(UnixMsToDateTime(request.ToMs)) + " sent again");
     const std::lock_guard lock(FMutex);
     ++FAnswered;
 }

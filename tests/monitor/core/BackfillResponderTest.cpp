@@ -130,6 +130,9 @@ TEST_F(BackfillResponder, ARangeGoesOutInBatchesOfTheFilesDigitsAndEndsWithItsCo
         EXPECT_EQ(messages[b], expected + "]}") << "batch " << b;
     }
     EXPECT_EQ(messages[3], R"({"id": "gap-1", "count": 1200})");
+    EXPECT_EQ(FOutput.Notes(), (std::vector<std::string>{
+                                   "backfill gap-1: 1200 readings from 2026-12-14T10:00:00.000Z "
+                                   "to 2026-12-14T11:00:00.000Z sent again"}));
     EXPECT_EQ(Occurrences(messages[0], "\"seq\""), 0u) << "sent again, not counted live";
 }
 
