@@ -28,6 +28,20 @@ std::string DisturbedGridFile() {
     return text;
 }
 
+// The run's id as the status carries it: 16 hex digits, the same online and offline.
+void ExpectOnlineThenOffline(const std::vector<std::string>& statuses) {
+    ASSERT_EQ(statuses.size(), 2u);
+    const std::size_t at = statuses[0].find("\"run\": \"");
+    ASSERT_NE(at, std::string::npos) << statuses[0];
+    const std::string run = statuses[0].substr(at + 8, 16);
+    EXPECT_TRUE(std::regex_match(run, std::regex("[0-9a-f]{16}"))) << statuses[0];
+    EXPECT_EQ(statuses,
+              (std::vector<std::string>{R"({"state": "online", "run": ")" + run +
+                                            R"(", "location": "Vavuvava", "device": "Ondrix #1", )"
+                                            R"("company": "ACME"})",
+                                        R"({"state": "offline", "run": ")" + run + "\"}"}));
+}
+
 TTriggerFields FieldsOf(const std::string& recordLine) {
     TTriggerFields fields;
     std::size_t start = 0;
@@ -81,7 +95,7 @@ protected:
     std::vector<std::string> ExpectedEvents(std::vector<std::string> lines) const {
         std::vector<std::string> payloads;
         for (const std::string& line : lines)
-            payloads.push_back(EventPayload(FieldsOf(line)));
+            payloads.push_back(EventPayload(FieldsOf(line), RecordStartTime(FieldsOf(line))));
         std::sort(payloads.begin(), payloads.end());
         return payloads;
     }
@@ -105,8 +119,7 @@ TEST_F(MqttPublishTest, PlaybackGivesOneReadingPerPlayedLineAndOneEventPerRecord
     ASSERT_EQ(PlayDisturbedGrid(), 0) << ReadWholeFile(Out("err"));
     // "offline" comes after everything else the run published.
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000));
-    EXPECT_EQ(subscriber.Payloads(Topic("status")),
-              (std::vector<std::string>{R"({"state": "online"})", R"({"state": "offline"})"}));
+    ExpectOnlineThenOffline(subscriber.Payloads(Topic("status")));
 
     const std::vector<std::string> hourly = HourlyLines();
     const std::vector<std::string> readings = subscriber.Payloads(Topic("reading"));
@@ -117,7 +130,8 @@ TEST_F(MqttPublishTest, PlaybackGivesOneReadingPerPlayedLineAndOneEventPerRecord
         const TTriggerFields f = FieldsOf(hourly[i] + ",,");
         const std::string expected = "{\"time\": \"2025-03-09T" + f[0] +
                                      "Z\", \"frequency\": " + f[1] + ", \"delta\": " + f[2] +
-                                     ", \"rocof\": " + f[3] + "}";
+                                     ", \"rocof\": " + f[3] +
+                                     ", \"seq\": " + std::to_string(i + 1) + "}";
         ASSERT_EQ(readings[i], expected) << "reading " << i;
     }
 
@@ -193,9 +207,11 @@ TEST_F(MqttPublishTest, ClockFileAndStatusCarryTheLinksDelay) {
         [&] { return StatusState(FBroker->Retained(Topic("status"))) == "offline"; }, 5000));
     const std::vector<std::string> statuses = subscriber.Payloads(Topic("status"));
     ASSERT_GE(statuses.size(), 3u);
-    EXPECT_EQ(statuses.back(), R"({"state": "offline"})");
+    EXPECT_EQ(statuses.back().rfind(R"({"state": "offline", "run": ")", 0), 0u) << statuses.back();
     const std::string& last = statuses[statuses.size() - 2];
-    EXPECT_EQ(last.rfind(R"({"state": "online", "clock": {"synchronised": )", 0), 0u) << last;
+    EXPECT_EQ(last.rfind(R"({"state": "online", "run": ")", 0), 0u) << last;
+    EXPECT_NE(last.find(R"("company": "ACME", "clock": {"synchronised": )"), std::string::npos)
+        << last;
     EXPECT_NE(last.find(R"("link_delay_ms": {"p50": )" + std::string(m[1]) + R"(, "p99": )" +
                         std::string(m[2]) + R"(, "max": )" + std::string(m[3]) +
                         R"(, "packets": )" + std::string(m[4]) + "}"),
@@ -379,8 +395,7 @@ TEST_F(MqttTlsTest, ABrokerCertifiedByTheCAFileGetsEveryReading) {
     ASSERT_EQ(PlayDisturbedGrid(), 0) << ReadWholeFile(Out("err"));
     ASSERT_TRUE(WaitUntil([&] { return subscriber.Payloads(Topic("status")).size() >= 2; }, 10000))
         << ReadWholeFile(Out("err"));
-    EXPECT_EQ(subscriber.Payloads(Topic("status")),
-              (std::vector<std::string>{R"({"state": "online"})", R"({"state": "offline"})"}));
+    ExpectOnlineThenOffline(subscriber.Payloads(Topic("status")));
     EXPECT_EQ(subscriber.Payloads(Topic("reading")).size(), HourlyLines().size());
     EXPECT_EQ(Sorted(subscriber.Payloads(Topic("event"))), ExpectedEvents(RecordLines()));
     EXPECT_TRUE(Logged("MQTT: publishing to 127.0.0.1:" + std::to_string(FBroker->TlsPort()) +

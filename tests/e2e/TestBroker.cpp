@@ -180,10 +180,10 @@ TTestSubscriber::~TTestSubscriber() {
     FProcess->Wait(5000);
 }
 
-std::vector<TMqttMessage> TTestSubscriber::Messages() const {
+std::vector<TSubscribedMessage> TTestSubscriber::Messages() const {
     // One message a line ("topic payload"); a line still being written is left for later.
     const std::string text = ReadWholeFile(FOutput);
-    std::vector<TMqttMessage> messages;
+    std::vector<TSubscribedMessage> messages;
     for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
          start = end + 1) {
         const std::string line = text.substr(start, end - start);
@@ -198,7 +198,7 @@ std::vector<TMqttMessage> TTestSubscriber::Messages() const {
 
 std::vector<std::string> TTestSubscriber::Payloads(const std::string& topic) const {
     std::vector<std::string> payloads;
-    for (const TMqttMessage& m : Messages())
+    for (const TSubscribedMessage& m : Messages())
         if (m.Topic == topic)
             payloads.push_back(m.Payload);
     return payloads;

@@ -60,7 +60,7 @@ inline std::string StatusState(const std::string& payload) {
     return payload.substr(key.size(), end - key.size());
 }
 
-struct TMqttMessage {
+struct TSubscribedMessage {
     std::string Topic;
     std::string Payload;
 };
@@ -72,7 +72,7 @@ public:
     TTestSubscriber(const TTestBroker& broker, const std::string& filter, const std::string& dir);
     ~TTestSubscriber();
 
-    std::vector<TMqttMessage> Messages() const;
+    std::vector<TSubscribedMessage> Messages() const;
     std::vector<std::string> Payloads(const std::string& topic) const;
 
 private:

@@ -344,7 +344,7 @@ void TfrmSettings::CreateMqttPage() {
     editMqttReadingsEvery = LabelledEdit(grpMqttTopics, "Readings e&very:", 110, 49, 60);
     LabelRightOf(editMqttReadingsEvery, "(1 = every reading)");
     editMqttReadingsBatchSeconds = LabelledEdit(grpMqttTopics, "&Batch seconds:", 110, 76, 40);
-    LabelRightOf(editMqttReadingsBatchSeconds, "(0: one message per reading)");
+    LabelRightOf(editMqttReadingsBatchSeconds, "(0: off)");
     editMqttBackfillRate = LabelledEdit(grpMqttTopics, "Backfi&ll rate:", 360, 76, 50);
     LabelRightOf(editMqttBackfillRate, "/s");
     chkMqttHomeAssistant =

@@ -51,6 +51,11 @@ std::optional<int64_t> ParseIsoUtcMs(std::string_view text) {
 
 TBackfillCheck CheckBackfillRequest(std::string_view payload, int64_t nowUtcMs) {
     TBackfillCheck check;
+    if (payload.size() > MaxBackfillRequestBytes) {
+        check.Error =
+            "the request is longer than " + std::to_string(MaxBackfillRequestBytes) + " bytes";
+        return check;
+    }
     const auto members = ReadJsonObject(payload);
     if (!members) {
         check.Error = "the request is not a JSON object";

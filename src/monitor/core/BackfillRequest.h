@@ -3,6 +3,7 @@
 // readings of [from, to) again from the hourly files; the answer is batches
 // {"id": ..., "readings": [...]}, then {"id": ..., "count": N}, or {"id": ..., "error": ...}
 // when the request is refused.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,13 +23,15 @@ struct TBackfillCheck {
     std::string Error;
 };
 
+// A request is a few dozen bytes; a longer one is not parsed at all.
+constexpr std::size_t MaxBackfillRequestBytes = 1024;
 constexpr int64_t MaxBackfillSpanMs = int64_t{7} * 24 * 3600 * 1000;
 // How far "to" may lie ahead of the site's clock: the asker's clock may run a little fast.
 constexpr int64_t BackfillFutureSlackMs = 5000;
 
-// Checks a request: well-formed JSON with a text "id" and ISO-8601 UTC "from" and "to",
-// from before to, at most MaxBackfillSpanMs apart, to not later than nowUtcMs plus the
-// slack.
+// Checks a request: at most MaxBackfillRequestBytes of well-formed JSON with a text "id" and
+// ISO-8601 UTC "from" and "to", from before to, at most MaxBackfillSpanMs apart, to not later than
+// nowUtcMs plus the slack.
 TBackfillCheck CheckBackfillRequest(std::string_view payload, int64_t nowUtcMs);
 
 // "2026-12-14T10:00:00.167Z", also without the fraction or with one to three digits of

@@ -43,6 +43,26 @@ void TBackfillResponder::Request(std::string_view payload) {
         }
         check.Error = FStopping ? "the monitor is stopping" : "busy";
     }
+    Refuse(check);
+}
+
+void TBackfillResponder::Refuse(const TBackfillCheck& check) {
+    {
+        const std::lock_guard lock(FMutex);
+        const int64_t second = FTickMs() / 1000;
+        if (second != FRefusalSecond) {
+            FRefusalSecond = second;
+            FRefusals = 0;
+        }
+        if (++FRefusals > MaxRefusalsPerSecond) {
+            if (!FFloodNoted)
+                FOutput.BackfillNote("backfill requests are refused faster than " +
+                                     std::to_string(MaxRefusalsPerSecond) +
+                                     " a second; the surplus gets no answer");
+            FFloodNoted = true;
+            return;
+        }
+    }
     FOutput.SendBackfill(BackfillErrorPayload(check.Id, check.Error));
 }
 
@@ -119,10 +139,13 @@ void TBackfillResponder::Answer(const TBackfillRequest& request) {
             return inBatch < MaxBatchReadings || send();
         });
     for (const std::string& problem : problems)
-        FOutput.BackfillNote("Backfill " + request.Id + ": " + problem);
+        FOutput.BackfillNote("backfill " + request.Id + ": " + problem);
     if (stopped || (inBatch > 0 && !send()))
         return;
     FOutput.SendBackfill(BackfillEndPayload(request.Id, count));
+    FOutput.BackfillNote("backfill " + request.Id + ": " + std::to_string(count) +
+                         " readings from " + IsoUtcText(UnixMsToDateTime(request.FromMs)) + " to " +
+                         IsoUtcText(UnixMsToDateTime(request.ToMs)) + " sent again");
     const std::lock_guard lock(FMutex);
     ++FAnswered;
 }

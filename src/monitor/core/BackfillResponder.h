@@ -39,6 +39,9 @@ public:
     static constexpr std::size_t MaxBatchReadings = 500;
     // Requests waiting behind the one being answered; more are refused as "busy".
     static constexpr std::size_t MaxWaiting = 16;
+    // Refusals sent per second at most: a flood of bad requests cannot fill the send
+    // queue, where live readings wait too. The surplus gets no answer.
+    static constexpr int MaxRefusalsPerSecond = 10;
 
     // nowUtcMs: the wall clock that says what lies in the future; tickMs: a monotonic
     // clock for the pacing. Both are called on the responder's thread and Request's.
@@ -64,6 +67,7 @@ private:
     void Answer(const TBackfillRequest& request);
     // Waits until the pacer and the way out let a batch go; false when stopping.
     bool WaitToSend(class TBackfillPacer& pacer);
+    void Refuse(const TBackfillCheck& check);
 
     const TBackfillSettings FSettings;
     TBackfillOutput& FOutput;
@@ -74,5 +78,8 @@ private:
     std::deque<TBackfillRequest> FWaiting; // guarded by FMutex
     bool FStopping = false;                // guarded by FMutex
     uint64_t FAnswered = 0;                // guarded by FMutex
+    int64_t FRefusalSecond = INT64_MIN;    // guarded by FMutex
+    int FRefusals = 0;                     // in FRefusalSecond; guarded by FMutex
+    bool FFloodNoted = false;              // guarded by FMutex
     std::thread FThread;
 };

@@ -305,7 +305,7 @@ TEST_F(TfrmSettingsTest, EveryKeyIsWrittenInOrder) {
     }
     EXPECT_EQ(sections, expectedSections);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(shown, 70u);
+    EXPECT_EQ(shown, 72u);
     EXPECT_EQ(Read("General", "Data Directory"), FDirText.toStdString() + "/");
     EXPECT_EQ(Read("General", "Graph Scale"), "60");
     EXPECT_EQ(Read("General", "Use UTC"), "1");

@@ -78,6 +78,26 @@ TEST_F(MqttSettingsTest, HomeAssistantDiscoveryIsOnOnlyWhenAskedFor) {
     EXPECT_EQ(ReadMqttSettings().DeviceName, "Shed");
 }
 
+// Batches of up to a minute; a backfill at least one reading a second.
+TEST_F(MqttSettingsTest, BatchSecondsAndBackfillRateFallBackToTheirDefaultsOutOfRange) {
+    struct TCase {
+        const char* Batch;
+        const char* Rate;
+        int32_t BatchSeconds, BackfillRate;
+    } cases[] = {
+        {nullptr, nullptr, 0, 2000}, {"1", "500", 1, 500},  {"60", "1", 60, 1},
+        {"61", "0", 0, 2000},        {"-1", "-5", 0, 2000}, {"one", "", 0, 2000},
+    };
+    for (const TCase& c : cases) {
+        Write(std::string("[MQTT]\r\nEnabled=1\r\n") +
+              (c.Batch ? std::string("Readings Batch Seconds=") + c.Batch + "\r\n" : "") +
+              (c.Rate ? std::string("Backfill Rate=") + c.Rate + "\r\n" : ""));
+        const TMqttSettings s = ReadMqttSettings();
+        EXPECT_EQ(s.ReadingsBatchSeconds, c.BatchSeconds) << (c.Batch ? c.Batch : "absent");
+        EXPECT_EQ(s.BackfillRate, c.BackfillRate) << (c.Rate ? c.Rate : "absent");
+    }
+}
+
 // Below 5 s libmosquitto refuses to connect, and 0 would never find a frozen link.
 TEST_F(MqttSettingsTest, KeepAliveIsTenSecondsUnlessAUsableValueIsGiven) {
     for (const auto& [value, seconds] :

@@ -48,6 +48,45 @@ TEST(PublishFeed, LocalTimeReadingsAreStampedFromTheUtcClock) {
         << port.Messages[0].Payload;
 }
 
+TEST(PublishFeed, PublishedReadingsAreCountedOnAcrossFeedsOfTheSameCounter) {
+    TRecordingPort port;
+    uint64_t seq = 0;
+    const TDateTime t = EncodeDateTime({2025, 3, 9, 12, 0, 0, 0});
+    {
+        TPublishFeed feed(port, 2, &seq);
+        for (int i = 0; i < 5; ++i)
+            if (feed.CountReading())
+                feed.Reading(t, true, "12:00:00.000,60.000,0.000,0.0000");
+    }
+    TPublishFeed again(port, 1, &seq); // publishing restarted after a settings change
+    again.Reading(t, true, "12:00:00.000,60.000,0.000,0.0000");
+    const std::vector<std::string> readings = port.Of(TPublishKind::Reading);
+    ASSERT_EQ(readings.size(), 3u);
+    for (std::size_t i = 0; i < readings.size(); ++i)
+        EXPECT_EQ(readings[i].substr(readings[i].rfind(", ")),
+                  ", \"seq\": " + std::to_string(i + 1) + "}");
+    // A feed without a counter (the web view's) sends no "seq".
+    TPublishFeed plain(port, 1);
+    plain.Reading(t, true, "12:00:00.000,60.000,0.000,0.0000");
+    EXPECT_EQ(port.Of(TPublishKind::Reading).back().find("seq"), std::string::npos);
+}
+
+TEST(PublishFeed, AnEventWrittenInLocalTimeGetsItsPickUpInUtc) {
+    TManualClock clock(EncodeDateTime({2025, 3, 9, 12, 0, 0, 250}), -5.0);
+    SetClock(&clock);
+    TRecordingPort port;
+    TPublishFeed feed(port, 1);
+    feed.Event({"03/09/25", "21:30:05", "21:30:09", "59.940", "", "Under 59.950"}, false);
+    feed.Event({"03/09/25", "21:30:05", "21:30:09", "59.940", "", "Under 59.950"}, true);
+    SetClock(nullptr);
+    const std::vector<std::string> events = port.Of(TPublishKind::Event);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_NE(events[0].find("\"time\": \"2025-03-10T02:30:05.000Z\""), std::string::npos)
+        << events[0];
+    EXPECT_NE(events[1].find("\"time\": \"2025-03-09T21:30:05.000Z\""), std::string::npos)
+        << events[1];
+}
+
 TEST(PublishFeed, ActiveTextGoesOutOnlyWhenItChanges) {
     TRecordingPort port;
     TPublishFeed feed(port, 1);
@@ -89,9 +128,12 @@ TEST_F(TriggerBankPublishing, OneEventMessagePerRecordLineAndTheActiveTextFollow
         const TTriggerFields fields{FView.Rows[i][0], FView.Rows[i][1], FView.Rows[i][2],
                                     FView.Rows[i][3], FView.Rows[i][4], FView.Rows[i][5]};
         ASSERT_EQ(JoinTriggerFields(fields), lines[i]);
-        expected.push_back(EventPayload(fields));
+        // The settings here are in UTC: the pick-up's date and time as they stand.
+        expected.push_back(EventPayload(fields, RecordStartTime(fields)));
     }
     EXPECT_EQ(FPort.Of(TPublishKind::Event), expected);
+    EXPECT_NE(expected[0].find("\"time\": \"2025-03-15T14:02:11.000Z\""), std::string::npos)
+        << expected[0];
     EXPECT_EQ(
         FPort.Of(TPublishKind::Active),
         (std::vector<std::string>{"Over", "No active triggers", "Over", "No active triggers"}));

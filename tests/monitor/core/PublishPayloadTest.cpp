@@ -60,3 +60,39 @@ TEST(PublishPayload, EventFieldsThatAreNoNumbersBecomeNull) {
 TEST(PublishPayload, StringsAreEscaped) {
     EXPECT_EQ(JsonString("a\"b\\c\x01\xc3\xa9"), "\"a\\\"b\\\\c\\u0001\xc3\xa9\"");
 }
+
+TEST(PublishPayload, ALiveReadingClosesWithItsSeq) {
+    EXPECT_EQ(ReadingPayload(At(13, 59, 0, 167), "13:59:00.167,60.001,120.1,0.003,-0.0002", 42),
+              R"({"time": "2025-03-09T13:59:00.167Z", "frequency": 60.001, "voltage": 120.1, )"
+              R"("delta": 0.003, "rocof": -0.0002, "seq": 42})");
+}
+
+TEST(PublishPayload, TheEventsTimeIsItsPickUpInUtcOrNullWhenTheTextsDoNotReadAsOne) {
+    const TTriggerFields fields{"03/09/25", "14:00:32", "14:00:44", "-0.041", "-0.0083", "Delta -"};
+    EXPECT_EQ(EventPayload(fields, RecordStartTime(fields)),
+              R"({"date": "03/09/25", "start": "14:00:32", "stop": "14:00:44", )"
+              R"("delta_f": -0.041, "slope": -0.0083, "type": "Delta -", )"
+              R"("time": "2025-03-09T14:00:32.000Z"})");
+    EXPECT_EQ(EventPayload(fields, std::nullopt).substr(EventPayload(fields).size() - 1),
+              R"(, "time": null})");
+    struct TCase {
+        const char* Date;
+        const char* Start;
+        bool Reads;
+    } cases[] = {
+        {"12/31/99", "23:59:59", true},
+        {"02/29/24", "00:00:00", true},
+        {"02/29/25", "00:00:00", false},
+        {"13/01/25", "00:00:00", false},
+        {"00/01/25", "00:00:00", false},
+        {"03/09/25", "24:00:00", false},
+        {"03/09/25", "14:60:00", false},
+        {"3/9/25", "14:00:00", false},
+        {"03-09-25", "14:00:00", false},
+        {"03/09/25", "14.00.00", false},
+        {"", "", false},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(RecordStartTime({c.Date, c.Start, "", "", "", ""}).has_value(), c.Reads)
+            << c.Date << " " << c.Start;
+}

@@ -120,6 +120,16 @@ TEST(SettingsDialogRulesTest, MqttEntriesAreCheckedOnlyWhilePublishingIsEnabled)
          "MQTT \"Keep Alive\" must be between 5 and 65535 seconds."},
         {"keep alive 5", [](TMqttEntries& e) { e.KeepAlive = '5'; }, ""},
         {"keep alive 65535", [](TMqttEntries& e) { e.KeepAlive = "65535"; }, ""},
+        {"batch seconds -1", [](TMqttEntries& e) { e.ReadingsBatchSeconds = "-1"; },
+         "MQTT \"Readings Batch Seconds\" must be between 0 (off) and 60."},
+        {"batch seconds 61", [](TMqttEntries& e) { e.ReadingsBatchSeconds = "61"; },
+         "MQTT \"Readings Batch Seconds\" must be between 0 (off) and 60."},
+        {"batch seconds empty", [](TMqttEntries& e) { e.ReadingsBatchSeconds = ""; },
+         "MQTT \"Readings Batch Seconds\" must be between 0 (off) and 60."},
+        {"batch seconds 60", [](TMqttEntries& e) { e.ReadingsBatchSeconds = "60"; }, ""},
+        {"backfill rate 0", [](TMqttEntries& e) { e.BackfillRate = "0"; },
+         "MQTT \"Backfill Rate\" must be 1 or more readings per second."},
+        {"backfill rate 1", [](TMqttEntries& e) { e.BackfillRate = "1"; }, ""},
         {"first refusal wins",
          [](TMqttEntries& e) {
              e.Port = '0';
