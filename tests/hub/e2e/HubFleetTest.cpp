@@ -246,11 +246,7 @@ TEST_F(HubFleetTest, BadInputIsCountedAndLoggedOncePerKindAndTouchesNoSite) {
     StopHub("hub");
 }
 
-// Disabled until the hub core fills what a killed hub of a share group had in flight: with a
-// shared subscription a hub sees only part of each site's readings, takes every reading as
-// following the one before, and so never asks for the ones the other hub took and lost.
-// Run with --gtest_also_run_disabled_tests.
-TEST_F(HubFleetTest, DISABLED_TwoHubsShareTheSitesAndOneKilledLosesNothing) {
+TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
     StartHub("hubA", "hubs");
     StartHub("hubB", "hubs");
     std::vector<THubSite*> sites;
