@@ -7,7 +7,8 @@
 #   scripts/sanitize.sh address   AddressSanitizer and UndefinedBehaviorSanitizer, every
 #                                 test (build-asan)
 #   scripts/sanitize.sh thread    ThreadSanitizer: the MQTT unit tests and the MQTT
-#                                 end-to-end tests and the backfill responder, the code
+#                                 end-to-end tests, the hub's broker loop and the
+#                                 backfill responder, the code
 #                                 with a thread of its own,
 #                                 and the day processing and replay sweeps that run on
 #                                 several threads (build-tsan)
@@ -54,6 +55,7 @@ if [ "$sanitize" = thread ]; then
     "$dir/bin/ondrix_mqtt_tests" || status=1
     "$dir/bin/ondrix_monitor_mqtt_tests" || status=1
     "$dir/bin/ondrix_e2e_tests" --gtest_filter='*Mqtt*' || status=1
+    "$dir/bin/ondrix_hub_e2e_tests" --gtest_filter='HubMqttLoop*' || status=1
     "$dir/bin/ondrix_monitor_core_tests" --gtest_filter='BackfillResponder*' || status=1
     "$dir/bin/ondrix_common_tests" --gtest_filter='OrderedJobs*' || status=1
     "$dir/bin/ondrix_stats_core_tests" --gtest_filter='DayProcessorJobs*' || status=1
