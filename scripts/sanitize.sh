@@ -25,7 +25,8 @@ thread)
     dir=build-tsan
     sanitize=thread
     targets=(ondrix_mqtt_tests ondrix_monitor_mqtt_tests ondrix_e2e_tests ondrix_common_tests
-        ondrix_stats_core_tests ondrix_replay_tests ondrix_monitor_core_tests)
+        ondrix_stats_core_tests ondrix_replay_tests ondrix_monitor_core_tests
+        ondrix_hub_e2e_tests)
     ;;
 *)
     echo "Usage: scripts/sanitize.sh address|thread" >&2
