@@ -92,6 +92,11 @@ TEST_F(HubFleetTest, ThreeSitesEndUpEqualToTheirHourlyFiles) {
 
     for (const THubSite* site : {&plain, &mixed, &volt})
         EXPECT_TRUE(BecomesEqual(*site, 30000)) << site->Prefix;
+    // The fleet's health as a table: one line per site, the live one online.
+    ASSERT_EQ(RunHub({"--status"}), 0) << Text("hub-run.err");
+    const std::string table = Text("hub-run.out");
+    for (const char* prefix : {"ondrix/plain", "ondrix/mixed", "ondrix/volt"})
+        EXPECT_NE(table.find(prefix), std::string::npos) << table;
     // The verification looks at every line: one the database lacks is a difference.
     pqxx::connection conn(FDb.ConnectionString());
     pqxx::work tx(conn);
