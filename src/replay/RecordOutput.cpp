@@ -2,12 +2,15 @@
 
 #include "TextFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 void TRecordOutput::Write(const std::string& fileName, const std::string& line) {
     if (!FToFiles) {
-        std::fputs(line.c_str(), FOut);
-        std::fputc('\n', FOut);
+        if (std::fputs(line.c_str(), FOut) == EOF || std::fputc('\n', FOut) == EOF)
+            throw EFileError(std::string("Cannot write the records to standard output: ") +
+                             std::strerror(errno));
         return;
     }
     if (FStarted.insert(fileName).second) {

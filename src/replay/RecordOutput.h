@@ -11,7 +11,7 @@ public:
     // toFiles false: every line goes to out (with LF).
     TRecordOutput(bool toFiles, std::FILE* out) : FToFiles(toFiles), FOut(out) {}
 
-    // Throws EFileError when the file cannot be written.
+    // Throws EFileError when the file, or out, cannot be written.
     void Write(const std::string& fileName, const std::string& line);
 
 private:
