@@ -79,6 +79,7 @@ int Replay(const TReplayOptions& options) {
             std::fprintf(stderr, "ondrix-replay: %s (skipped)\n", message.c_str());
         },
         progress);
+    records.Finish();
     const double seconds = SecondsSince(start);
     if (terminal)
         std::fputs("\r                                        \r", stderr);
