@@ -13,7 +13,8 @@ esac
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DONDRIX_BUILD_FUZZ=ON -DONDRIX_BUILD_QT=OFF \
     -DONDRIX_BUILD_BENCH=OFF -DONDRIX_BUILD_TESTS=OFF >/dev/null
-targets=(fuzz_framer_parser fuzz_ini_file fuzz_data_line fuzz_number_format fuzz_replay_lines)
+targets=(fuzz_framer_parser fuzz_ini_file fuzz_data_line fuzz_number_format fuzz_replay_lines
+    fuzz_hub_message)
 cmake --build build-fuzz --target "${targets[@]}"
 
 mkdir -p build-fuzz/findings

@@ -23,6 +23,8 @@ packages=(
     libmosquitto-dev mosquitto mosquitto-clients
     # certificates for the TLS broker of the publishing tests
     openssl
+    # the hub's database: the client library, and PostgreSQL for the tests' throw-away clusters
+    libpqxx-dev postgresql
     # the web view: Qt's HTTP server and WebSockets; chromium for its browser tests,
     # promtool (prometheus) for its metrics check
     qt6-httpserver-dev qt6-websockets-dev chromium prometheus

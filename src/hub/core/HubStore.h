@@ -41,6 +41,14 @@ public:
     virtual void SaveCompleteRanges(const std::string& prefix,
                                     const std::vector<THubRange>& ranges) = 0;
     virtual std::optional<THubTimeMs> NewestReading(const std::string& prefix) = 0;
+    // How many readings of the site the store holds in [range.FromMs, range.ToMs); nullopt
+    // when it cannot tell. With a shared subscription each hub sees only part of a site's
+    // readings, so only the store can say whether a span of "seq" arrived whole.
+    virtual std::optional<std::size_t> CountReadings(const std::string& prefix, THubRange range) {
+        (void)prefix;
+        (void)range;
+        return std::nullopt;
+    }
     // For the fleet's health view: the gaps still open and whether a backfill runs.
     virtual void SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,
                               bool backfilling) = 0;
