@@ -111,7 +111,7 @@ std::unique_ptr<TMqttPublisher> UnreachablePublisher() {
     settings.Host = "127.0.0.1";
     settings.Port = 1;
     settings.TopicPrefix = "bench/ondrix";
-    auto publisher = std::make_unique<TMqttPublisher>(settings);
+    auto publisher = std::make_unique<TMqttPublisher>(settings, "bench");
     publisher->Start();
     return publisher;
 }

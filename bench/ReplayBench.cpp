@@ -1,10 +1,11 @@
 // Readings per second through the whole replay path: hourly files read from disk, lines
 // parsed, the guard, the recorded clock and its timers, the pipeline and all eight
 // triggers, record lines out. One settings combination, and a 4 x 4 sweep on one and on
-// two threads.
+// two threads, its records counted or written to their files.
 #include "DateTime.h"
 #include "HourlyRecorder.h"
 #include "IniFunctions.h"
+#include "RecordOutput.h"
 #include "ReplayRun.h"
 #include "TempDir.h"
 
@@ -53,14 +54,25 @@ const TRecordedDay& Day() {
     return day;
 }
 
-void RunReplay(benchmark::State& state, const TSweepPlan& plan, unsigned jobs = 1) {
+// toFiles: the records go to their monthly files in a folder per combination, as with
+// --out; otherwise they are only counted.
+void RunReplay(benchmark::State& state, const TSweepPlan& plan, unsigned jobs = 1,
+               bool toFiles = false) {
     const TRecordedDay& day = Day();
+    const TTempDir out;
     int64_t events = 0; // the run calls the output one line at a time
     for (auto _ : state) {
+        TRecordOutput records(true, nullptr);
         TReplayRun run(
-            day.Ini(), plan, "", [&events](const std::string&, const std::string&) { ++events; },
+            day.Ini(), plan, toFiles ? out.Dir() : "",
+            [&](const std::string& file, const std::string& line) {
+                ++events;
+                if (toFiles)
+                    records.Write(file, line);
+            },
             jobs);
         run.Run(ListSources({day.Folder()}, {}), {}, nullptr, nullptr);
+        records.Finish();
         if (run.Counts().Readings != TRecordedDay::Readings)
             state.SkipWithError("not every reading was replayed");
     }
@@ -83,12 +95,14 @@ void BM_ReplayDaySweep4x4(benchmark::State& state) {
     RunReplay(state,
               TSweepPlan({*ParseSweepKey("Delta 1/Threshold=0.019,0.025,0.035,0.05", error),
                           *ParseSweepKey("VT df/dt/Slope=0.0035,0.005,0.007,0.01", error)}),
-              static_cast<unsigned>(state.range(0)));
+              static_cast<unsigned>(state.range(0)), state.range(1) != 0);
 }
-// Argument: threads (--jobs).
+// Arguments: threads (--jobs), records written to files (1) or only counted (0).
 BENCHMARK(BM_ReplayDaySweep4x4)
-    ->Arg(1)
-    ->Arg(2)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 1})
+    ->Args({2, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

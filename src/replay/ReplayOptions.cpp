@@ -67,7 +67,8 @@ Triggers still picked up when the data ends are listed with their pick-up time: 
 record no event, as in the monitor.
 
 Exit status: 0 when the replay ran, 1 on an error (message on stderr), 2 on a usage
-mistake.
+mistake. A record that cannot be written (a full disk, a folder that refuses it) is an
+error: the replay stops and names the file and why.
 )";
 }
 

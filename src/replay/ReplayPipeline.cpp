@@ -1,5 +1,6 @@
 #include "ReplayPipeline.h"
 
+#include "ComNames.h"
 #include "Playback.h"
 
 #include <charconv>
@@ -103,6 +104,11 @@ void TReplayPipeline::OnRecord(const std::string& ending, const std::string& lin
         ++FEvents[kind];
         ++FPerDay[RecordDay(line)][kind];
     }
-    if (FOutput)
-        FOutput(FAssembly->Triggers().RecordWriter().RecordFileName(ending), line);
+    if (!FOutput)
+        return;
+    // The settings file does not change during a replay, and reading it at every record
+    // took a quarter of a sweep's time.
+    if (!FRecordNameSuffix)
+        FRecordNameSuffix = TComNames::ReadSettingsFile().RecordNameSuffix();
+    FOutput(FAssembly->Triggers().RecordWriter().RecordFileName(ending, *FRecordNameSuffix), line);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<TMonitorAssembly> FAssembly;
     TMonitorSettings FLoaded;
     TRecordOutput FOutput;
+    std::optional<std::string> FRecordNameSuffix; // read at the first record
     std::string FPacket;
     TEventCounts FEvents{};
     std::map<std::string, TEventCounts> FPerDay;

@@ -2,6 +2,7 @@
 
 #include "GroupThreads.h"
 #include "IniFunctions.h"
+#include "RecordWriteError.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -73,10 +74,20 @@ TReplayRun::TReplayRun(const std::string& iniPath, const TSweepPlan& plan,
     const std::size_t groups = std::clamp<std::size_t>(jobs, 1, count);
     for (std::size_t g = 0; g < groups; ++g)
         FGroups.push_back(std::make_unique<TReplayGroup>());
-    if (groups > 1 && output)
-        output = [this, output](const std::string& file, const std::string& line) {
-            const std::lock_guard<std::mutex> lock(FOutputLock);
-            output(file, line);
+    if (output)
+        output = [this, output, shared = groups > 1](const std::string& file,
+                                                     const std::string& line) {
+            std::unique_lock<std::mutex> lock(FOutputLock, std::defer_lock);
+            if (shared)
+                lock.lock();
+            try {
+                output(file, line);
+            } catch (const EFileError& e) {
+                // Not to be taken for a source that cannot be read, which is skipped.
+                throw ERecordWriteError(std::string(e.what()) +
+                                        " (the replay stopped there: make room or give an "
+                                        "--out folder that can be written)");
+            }
         };
     const TIniFile base = LoadIniFile(iniPath);
     TScratchFolder scratch;

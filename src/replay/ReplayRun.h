@@ -35,7 +35,8 @@ public:
     // Called every 65 536 readings with the days begun and the readings so far.
     using TProgress = std::function<void(int64_t days, int64_t readings)>;
     // Reads every source once; a file that cannot be read is reported through onError
-    // and skipped.
+    // and skipped. Throws ERecordWriteError, on any number of jobs, when output could not
+    // write a record.
     void Run(const std::vector<TSourceFile>& sources, TPlaybackStamps stamps,
              const std::function<void(const std::string&)>& onError, const TProgress& progress);
 

@@ -9,8 +9,10 @@
 #include "ReplaySummary.h"
 #include "TextFile.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -19,6 +21,13 @@ using TSteady = std::chrono::steady_clock;
 
 double SecondsSince(TSteady::time_point start) {
     return std::chrono::duration<double>(TSteady::now() - start).count();
+}
+
+// What stdout holds back must reach its file too: a full disk found only here still
+// fails the run.
+void FlushRecords() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw EFileError(std::string("Cannot write to standard output: ") + std::strerror(errno));
 }
 
 int Replay(const TReplayOptions& options) {
@@ -70,10 +79,11 @@ int Replay(const TReplayOptions& options) {
             std::fprintf(stderr, "ondrix-replay: %s (skipped)\n", message.c_str());
         },
         progress);
+    records.Finish();
     const double seconds = SecondsSince(start);
     if (terminal)
         std::fputs("\r                                        \r", stderr);
-    std::fflush(stdout);
+    FlushRecords();
 
     std::string summary = InputSummary(run.Counts());
     if (!sweep)
@@ -83,8 +93,10 @@ int Replay(const TReplayOptions& options) {
                   seconds > 0 ? static_cast<double>(run.Counts().Readings) / seconds : 0.0);
     summary += timing;
     std::fputs(summary.c_str(), stderr);
-    if (sweep)
+    if (sweep) {
         std::fputs(SweepTable(run, plan).c_str(), stdout);
+        FlushRecords();
+    }
     return 0;
 }
 

@@ -194,3 +194,47 @@ TEST_F(ReplayCommandLineTest, MistakesEndWithAMessageAndStatus) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_NE(Stdout().find("Usage: ondrix-replay"), std::string::npos);
 }
+
+TEST_F(ReplayCommandLineTest, ARecordThatCannotBeWrittenFailsTheRunOnAnyNumberOfJobs) {
+    // The month's record file is taken by a folder, or standard output is a full disk.
+    const std::string name = "250301,0000,0,Vavuvava,Ondrix #1,ACME,trigger.csv";
+    const std::string sweep = "Over Under/Under Trigger=59.95,59.92";
+    struct TCase {
+        const char* What;
+        std::vector<std::string> Args;
+        std::string Blocked; // the record file's place, taken by a folder; "": stdout is full
+        std::string Expected;
+    };
+    const std::string out = Out("replayed/");
+    const TCase cases[] = {
+        {"one combination, to a folder", {}, out + name, out + name},
+        {"a sweep on one job",
+         {"--set", sweep, "--jobs", "1"},
+         out + "1/" + name,
+         out + "1/" + name},
+        {"a sweep on two jobs",
+         {"--set", sweep, "--jobs", "2"},
+         out + "2/" + name,
+         out + "2/" + name},
+        {"one combination, to stdout", {}, "", "standard output"},
+        {"a sweep's table", {"--set", sweep, "--jobs", "2"}, "", "standard output"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(out);
+        std::vector<std::string> args = {"--ini", Ini()};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        if (!c.Blocked.empty()) {
+            std::filesystem::create_directories(c.Blocked + "/taken");
+            args.insert(args.end(), {"--out", out, "--overwrite"});
+        }
+        args.push_back(Data());
+        const int status =
+            RunToEnd(Replay(), args, c.Blocked.empty() ? "/dev/full" : Out("out.txt"),
+                     Out("err.txt"), 60000);
+        EXPECT_EQ(status, 1) << Stderr();
+        EXPECT_NE(Stderr().find("Cannot "), std::string::npos) << Stderr();
+        EXPECT_NE(Stderr().find(c.Expected), std::string::npos) << Stderr();
+        EXPECT_EQ(Stderr().find("(skipped)"), std::string::npos) << Stderr();
+    }
+}

@@ -1,5 +1,6 @@
 // A sweep on several threads: every combination's records, counts and table as on one.
 #include "GeneratedDay.h"
+#include "RecordOutput.h"
 #include "ReplayFixture.h"
 #include "ReplaySummary.h"
 
@@ -11,6 +12,7 @@ namespace {
 // What a replay leaves behind, in a form that compares byte for byte.
 struct TReplayOutcome {
     std::map<std::string, std::vector<std::string>> RecordsPerFile;
+    std::map<std::string, std::string> Files; // as the program writes them with --out
     std::string Inputs;
     std::vector<std::string> Events; // each combination's summary
     std::string Table;
@@ -40,14 +42,19 @@ protected:
                                *ParseSweepKey("Over Under/Under Trigger=59.97,59.95", error)});
         TReplayOutcome outcome;
         std::mutex lock; // the run promises one call at a time; the test does not rely on it
+        TRecordOutput records(true, nullptr);
         TReplayRun run(
             Ini(), plan, FDir.Dir() + "out/",
             [&](const std::string& file, const std::string& line) {
                 const std::lock_guard<std::mutex> guard(lock);
                 outcome.RecordsPerFile[file].push_back(line);
+                records.Write(file, line);
             },
             jobs);
         run.Run(ListSources({Source()}, {}), TPlaybackStamps{}, nullptr, nullptr);
+        records.Finish();
+        for (const auto& [file, lines] : outcome.RecordsPerFile)
+            outcome.Files[file] = ReadWholeFile(file);
         outcome.Inputs = InputSummary(run.Counts());
         for (std::size_t i = 0; i < run.PipelineCount(); ++i)
             outcome.Events.push_back(EventSummary(run.Pipeline(i)));
@@ -68,6 +75,7 @@ TEST_F(ReplayJobsTest, EveryCombinationComesOutAsOnOneThread) {
     for (unsigned jobs : {2u, 3u}) {
         const TReplayOutcome many = Sweep(jobs);
         EXPECT_EQ(many.RecordsPerFile, one.RecordsPerFile) << jobs << " jobs";
+        EXPECT_TRUE(many.Files == one.Files) << jobs << " jobs";
         EXPECT_EQ(many.Inputs, one.Inputs) << jobs << " jobs";
         EXPECT_EQ(many.Events, one.Events) << jobs << " jobs";
         EXPECT_EQ(many.Table, one.Table) << jobs << " jobs";

@@ -31,9 +31,13 @@ void TTriggerRecordWriter::SetPause(std::function<void(unsigned ms)> pause) {
 }
 
 std::string TTriggerRecordWriter::RecordFileName(const std::string& ending) const {
+    return RecordFileName(ending, TComNames::ReadSettingsFile().RecordNameSuffix());
+}
+
+std::string TTriggerRecordWriter::RecordFileName(const std::string& ending,
+                                                 const std::string& suffix) const {
     return FSettings.FDataDirectory +
-           MonthlyRecordName(DecodeDateTime(CurrentTime(FSettings.FUseUTC)),
-                             TComNames::ReadSettingsFile().RecordNameSuffix(), ending);
+           MonthlyRecordName(DecodeDateTime(CurrentTime(FSettings.FUseUTC)), suffix, ending);
 }
 
 void TTriggerRecordWriter::WriteTriggerRecord(const std::string& Line) {

@@ -44,6 +44,9 @@ public:
 
     // The full path of this month's record file with the given ending (",trigger.csv").
     std::string RecordFileName(const std::string& ending) const;
+    // The same with the site's part of the name (TComNames::RecordNameSuffix) given, for a
+    // caller that has read it once instead of from the settings file at every record.
+    std::string RecordFileName(const std::string& ending, const std::string& suffix) const;
 
 private:
     void WriteRecord(const std::string& logPrefix, const std::string& ending,

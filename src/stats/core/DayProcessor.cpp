@@ -153,10 +153,16 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
         for (int hour = 0; hour < 24; ++hour)
             hours.emplace_back(HourlyFileName(settings, date, hour),
                                HourlyBaseName(settings, date, hour));
-        // Hour after hour in the same few places, so their memory is taken only once.
+        // Hour after hour in the same few places, so their memory is taken only once. On
+        // one thread each hour is joined before the next is read: its samples can go
+        // straight into the day.
+        const double rocofThreshold = work.Settings.Histogram.RocofThreshold;
+        const double deltaThreshold = work.Settings.Histogram.DeltaThreshold;
         std::vector<THourSamples> places(OrderedJobSlots(FJobs),
-                                         THourSamples(work.Settings.Histogram.RocofThreshold,
-                                                      work.Settings.Histogram.DeltaThreshold));
+                                         FJobs > 1 ? THourSamples(rocofThreshold, deltaThreshold)
+                                                   : THourSamples(rocofThreshold, deltaThreshold,
+                                                                  work.Stats, work.RocofValues,
+                                                                  work.DeltaValues));
         RunOrderedJobs(
             hours.size(), FJobs,
             [&](std::size_t hour) {

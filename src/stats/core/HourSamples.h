@@ -9,6 +9,12 @@ class THourSamples : public THourlySampleSink {
 public:
     THourSamples(double rocofThreshold, double deltaThreshold)
         : FRocofThreshold(rocofThreshold), FDeltaThreshold(deltaThreshold) {}
+    // For files read one after another, each joined (AddTo) before the next is read: the
+    // sums and the values at or above their threshold go straight into day, rocof and
+    // delta as the samples come, in the same order, without an hour's values kept on the
+    // way. A file started anew takes back what it had added.
+    THourSamples(double rocofThreshold, double deltaThreshold, TDayStats& day,
+                 std::vector<double>& rocof, std::vector<double>& delta);
 
     void Take(const TDataSample* samples, std::size_t count) override;
     // Also how the next file starts.
@@ -17,10 +23,18 @@ public:
     int64_t Count() const { return FPart.SampleCount; }
     // Adds the file's samples to day as AddSample one by one would, in the file's order,
     // and appends its values at or above their threshold to rocof and delta. Empties
-    // this for the next file, keeping the memory: an hour's worth, allocated once.
+    // this for the next file, keeping the memory: an hour's worth, allocated once. Made
+    // straight into the day, it takes the same day and values.
     void AddTo(TDayStats& day, std::vector<double>& rocof, std::vector<double>& delta);
 
 private:
+    // Where the day stood before this file, to go back to.
+    struct TDayMark {
+        double FreqSum, FreqSumSq, VoltSum;
+        std::size_t Rocofs, Deltas;
+    };
+    void MarkDay();
+
     double FRocofThreshold;
     double FDeltaThreshold;
     TDayStats FPart;             // the count and the extremes; the sums wait for AddTo
@@ -28,4 +42,9 @@ private:
     std::vector<double> FVolts;  // the positive ones
     std::vector<double> FRocofs; // at or above the threshold
     std::vector<double> FDeltas;
+    // Straight into the day: these instead of the four vectors above.
+    TDayStats* FDay = nullptr;
+    std::vector<double>* FDayRocofs = nullptr;
+    std::vector<double>* FDayDeltas = nullptr;
+    TDayMark FMark{};
 };

@@ -36,9 +36,15 @@ protected:
         WriteGeneratedDay(shape, [&](int hour) { return HourlyFileName(FDay, hour); });
         // Hours that take the other ways: bytes that are not UTF-8, no valid sample, a
         // file that cannot be read, and a FIFO in an hour's place.
+        // Hour 5's stray bytes come after more samples than are handed on at once, so
+        // those already taken must be taken back when the file is read anew.
+        std::string hour5;
+        for (int i = 0; i < 3000; ++i)
+            hour5 += "05:00:00.000,60.01" + std::to_string(i % 10) + ",120.5,0.00" +
+                     std::to_string(i % 7) + ",-0.012" + std::to_string(i % 3) + "\r\n";
         WriteHour(FDay, 5,
-                  "05:00:00.000,60.012,120.5,0.002,0.0120\r\n05:00:00.500,\xE9t\xE9\r\n"
-                  "05:00:01.000,59.988,119.5,-0.024,-0.0480\r\n");
+                  hour5 + "05:00:00.000,60.012,120.5,0.002,0.0120\r\n05:00:00.500,\xE9t\xE9\r\n"
+                          "05:00:01.000,59.988,119.5,-0.024,-0.0480\r\n");
         WriteHour(FDay, 9, "");
         std::filesystem::create_directory(HourlyFileName(FDay, 11) + ".d");
         ::mkfifo(HourlyFileName(FDay, 17).c_str(), 0600);
@@ -119,9 +125,12 @@ TEST_F(DayProcessorJobsTest, AnyNumberOfThreadsWritesTheSameBytes) {
 
 TEST_F(DayProcessorJobsTest, WritesWhatReadingLineByLineWrote) {
     const TDayOutput lines = LineByLine();
-    const TDayOutput many = Process(2, "two");
-    EXPECT_EQ(many.Stats, lines.Stats);
-    EXPECT_EQ(many.Hist, lines.Hist);
+    // One thread takes the samples straight into the day, more keep each hour apart.
+    for (unsigned jobs : {1u, 2u}) {
+        const TDayOutput processed = Process(jobs, "jobs" + std::to_string(jobs));
+        EXPECT_EQ(processed.Stats, lines.Stats) << jobs << " jobs";
+        EXPECT_EQ(processed.Hist, lines.Hist) << jobs << " jobs";
+    }
 }
 
 TEST_F(DayProcessorJobsTest, ReportsEveryHourInItsOrder) {
