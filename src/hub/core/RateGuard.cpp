@@ -36,13 +36,19 @@ double THubRateGuard::Capacity() const {
 }
 
 void THubRateGuard::Learn(THubTimeMs nowMs) {
-    if (!FStarted) {
+    if (FLearned > 0.0)
+        return;
+    // A site paused for a whole window (or the hub's link with it) would be learned far
+    // below its rate, and its normal flow cut later: learning starts over instead.
+    if (!FStarted || nowMs - FLastMs > FWindowMs) {
         FStarted = true;
         FLearnFromMs = nowMs;
-    } else if (FLearned == 0.0 && nowMs - FLearnFromMs >= FWindowMs && FLearnCount > 0) {
+        FLearnCount = 0;
+    } else if (nowMs - FLearnFromMs >= FWindowMs && FLearnCount > 0) {
         FLearned =
             static_cast<double>(FLearnCount) * 1000.0 / static_cast<double>(nowMs - FLearnFromMs);
     }
+    FLastMs = nowMs;
 }
 
 bool THubRateGuard::Admit(std::size_t count, THubTimeMs nowMs) {

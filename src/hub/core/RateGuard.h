@@ -29,6 +29,7 @@ private:
     THubTimeMs FCreditMs = 0; // when the credit was last topped up
     bool FStarted = false;
     THubTimeMs FLearnFromMs = 0;
+    THubTimeMs FLastMs = 0; // the newest message seen while learning
     long long FLearnCount = 0;
     double FLearned = 0.0;
 

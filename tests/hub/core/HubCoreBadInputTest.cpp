@@ -186,6 +186,20 @@ TEST_F(HubCoreBadInputTest, QueueSentAtOnceAfterAnOutageIsKeptWhole) {
     ExpectStoreEqualsFiles(B);
 }
 
+TEST_F(HubCoreBadInputTest, PauseWhileTheRateIsLearnedDoesNotLowerIt) {
+    TSimSite C{"ondrix/site3", "run-3"};
+    Add(C);
+    Send(C.Prefix + "/status", C.Status(true));
+    // Five readings a second for three seconds, a minute of silence, then on as before for
+    // three minutes: the rate learned across the silence would cut the normal flow.
+    Live({&C}, 15, true, 200);
+    Wait(60000);
+    Live({&C}, 900, true, 200);
+    Wait(1000);
+    EXPECT_EQ(Core->BadInputCount("above_rate"), 0);
+    EXPECT_EQ(LogLinesWith("above its rate"), 0);
+}
+
 TEST_F(HubCoreBadInputTest, SustainedFloodIsCutCountedAndItsDroppedRangeAskedForOnce) {
     Live({&A, &B}, 15); // learns one reading a second
     // Ten readings a second for a minute on site1's topic: the two minutes of credit go
