@@ -311,6 +311,8 @@ TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFile
     away();
     FBroker->Start();
     equalAfter("the broker's outage");
+    // The queued burst was taken live, not cut and fetched again.
+    EXPECT_EQ(Text("hub.err").find("above its rate"), std::string::npos) << Text("hub.err");
 
     KillHub("hub");
     away();
