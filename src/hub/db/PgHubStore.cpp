@@ -65,6 +65,21 @@ std::string TextArrayLiteral(const std::vector<std::string>& items) {
     return literal + "}";
 }
 
+std::string NumberArrayLiteral(const std::vector<THubTimeMs>& items) {
+    std::string literal = "{";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        literal += (i ? "," : "") + std::to_string(items[i]);
+    return literal + "}";
+}
+
+// For what the hub can make again from the sites and its readings (site rows, complete
+// ranges, gaps): a crash may lose the last of these commits, so they need not wait for the
+// disk. Readings keep the durable commit: a range counts as complete only once its readings
+// are on disk, and their commit also carries every state commit before it.
+void WithoutWaitingForDisk(pqxx::transaction_base& tx) {
+    tx.exec("SET LOCAL synchronous_commit = off");
+}
+
 std::string ExcludedUnlessEmpty(const std::string& column) {
     return column + " = CASE WHEN EXCLUDED." + column + " = '' THEN site." + column +
            " ELSE EXCLUDED." + column + " END";
@@ -117,6 +132,7 @@ int TPgHubStore::SiteId(const std::string& prefix) {
     if (const std::optional<int> id = KnownSiteId(prefix))
         return *id;
     pqxx::work tx(Connection());
+    WithoutWaitingForDisk(tx);
     tx.exec_params("INSERT INTO site (prefix) VALUES ($1) ON CONFLICT (prefix) DO NOTHING", prefix);
     const int id = tx.exec_params("SELECT id FROM site WHERE prefix = $1", prefix)[0][0].as<int>();
     tx.commit();
@@ -127,6 +143,7 @@ void TPgHubStore::SaveSite(const std::string& prefix, const THubSiteStatus& stat
                            THubTimeMs seenMs) {
     Guarded("cannot save the status of site " + prefix, [&] {
         pqxx::work tx(Connection());
+        WithoutWaitingForDisk(tx);
         // An offline status carries no names, run or clock: what is known of them stays.
         const pqxx::result row = tx.exec_params(
             "INSERT INTO site (prefix, location, device, company, first_seen, last_seen, run,"
@@ -275,14 +292,23 @@ std::vector<THubRange> TPgHubStore::CompleteRanges(const std::string& prefix) {
 
 void TPgHubStore::SaveRanges(const std::string& table, int site,
                              const std::vector<THubRange>& ranges, pqxx::transaction_base& tx) {
+    // Saved again and again for every site: one statement for all ranges, not one each.
+    std::vector<THubTimeMs> from;
+    std::vector<THubTimeMs> to;
+    for (const THubRange& range : ranges) {
+        from.push_back(range.FromMs);
+        to.push_back(range.ToMs);
+    }
     tx.exec_params("DELETE FROM " + table + " WHERE site = $1", site);
-    for (const THubRange& range : ranges)
-        tx.exec_params("INSERT INTO " + table + " (site, from_time, to_time) VALUES ($1, " +
-                           SqlTimeOfMs("$2") + ", " + SqlTimeOfMs("$3") +
-                           ") ON CONFLICT (site, from_time) DO UPDATE SET"
-                           " to_time = greatest(" +
-                           table + ".to_time, EXCLUDED.to_time)",
-                       site, range.FromMs, range.ToMs);
+    if (ranges.empty())
+        return;
+    tx.exec_params("INSERT INTO " + table + " (site, from_time, to_time) SELECT $1, " +
+                       SqlTimeOfMs("f") + ", " + SqlTimeOfMs("max(t)") +
+                       " FROM unnest($2::bigint[], $3::bigint[]) AS r(f, t) GROUP BY f"
+                       " ON CONFLICT (site, from_time) DO UPDATE SET"
+                       " to_time = greatest(" +
+                       table + ".to_time, EXCLUDED.to_time)",
+                   site, NumberArrayLiteral(from), NumberArrayLiteral(to));
 }
 
 void TPgHubStore::SaveCompleteRanges(const std::string& prefix,
@@ -290,6 +316,7 @@ void TPgHubStore::SaveCompleteRanges(const std::string& prefix,
     Guarded("cannot save the complete ranges of site " + prefix, [&] {
         const int site = SiteId(prefix);
         pqxx::work tx(Connection());
+        WithoutWaitingForDisk(tx);
         SaveRanges("site_complete_range", site, ranges, tx);
         tx.commit();
     });
@@ -333,6 +360,7 @@ void TPgHubStore::SaveGapState(const std::string& prefix, const std::vector<THub
     Guarded("cannot save the gaps of site " + prefix, [&] {
         const int site = SiteId(prefix);
         pqxx::work tx(Connection());
+        WithoutWaitingForDisk(tx);
         SaveRanges("site_gap", site, openGaps, tx);
         tx.exec_params("UPDATE site SET backfilling = $2 WHERE id = $1", site, backfilling);
         tx.commit();
