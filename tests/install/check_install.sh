@@ -53,6 +53,11 @@ if [ "$stats_service" = ON ]; then
     data_files+=(share/icons/hicolor/scalable/apps/org.ondrix.OndrixStats.svg
         share/doc/ondrix/examples/ondrix-stats.ini)
 fi
+hub_unit=lib/systemd/system/ondrix-hub.service
+if [[ " ${programs[*]} " == *" ondrix-hub "* ]]; then
+    units+=("$hub_unit")
+    data_files+=(share/doc/ondrix/examples/ondrix-hub.ini)
+fi
 data_files+=("${desktops[@]}" "${units[@]}")
 expected=("${data_files[@]}")
 for p in "${programs[@]}"; do
@@ -120,6 +125,10 @@ if [ "$stats_service" = ON ]; then
     grep -qx "ExecStart=$prefix/bin/ondrix-stats --headless --ini /var/lib/ondrix/stats/ondrix-stats.ini" \
         "$prefix/lib/systemd/system/ondrix-stats.service" ||
         fail "ondrix-stats.service does not start the installed scheduler"
+fi
+if [[ " ${units[*]} " == *" $hub_unit "* ]]; then
+    grep -qx "ExecStart=$prefix/bin/ondrix-hub --ini /etc/ondrix/ondrix-hub.ini" \
+        "$prefix/$hub_unit" || fail "$hub_unit does not start the installed hub"
 fi
 # Verified with the staged programs and the staged manual pages (Documentation=man:...).
 for u in "${units[@]}"; do
