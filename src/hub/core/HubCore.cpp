@@ -352,7 +352,7 @@ public:
 
     void Flush(THubTimeMs nowMs) {
         LastFlushMs = nowMs;
-        if (!AddedSinceFlush)
+        if (!AddedSinceFlush && !Store.HasUnsavedState())
             return;
         bool committed = false;
         std::size_t count = 0;

@@ -30,10 +30,14 @@ public:
     virtual void SaveIncident(const THubIncident& incident) = 0;
     // Sends what is buffered in one transaction (COPY). Returns the number of readings
     // committed. On failure throws, and the buffer is dropped: its readings count as
-    // missing.
+    // missing. Saved state (complete ranges, gaps) a store holds back for the flush stays
+    // held after a failure, for the next try.
     virtual std::size_t Flush() = 0;
     // How many readings wait in the buffer (the owner flushes every 250 ms or at 5 000).
     virtual std::size_t Pending() const = 0;
+    // Whether saved state waits for the next Flush (the owner then flushes even without
+    // readings).
+    virtual bool HasUnsavedState() const { return false; }
 
     // The ranges the hub knows are complete for a site (kept across restarts), and the
     // newest reading time stored for it (nullopt: none).

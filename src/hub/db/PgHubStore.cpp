@@ -8,6 +8,7 @@
 
 #include <pqxx/pqxx>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -39,6 +40,16 @@ bool IsStorableTime(THubTimeMs timeMs) {
     return timeMs >= From && timeMs < To;
 }
 
+// All sites' state goes into one statement: a range the database cannot hold would fail
+// every flush, so it is left out (the hub works it out again after a restart).
+std::vector<THubRange> StorableRanges(const std::vector<THubRange>& ranges) {
+    std::vector<THubRange> storable;
+    for (const THubRange& range : ranges)
+        if (IsStorableTime(range.FromMs) && IsStorableTime(range.ToMs))
+            storable.push_back(range);
+    return storable;
+}
+
 bool EmptyOrStorable(const std::string& text) {
     return text.empty() || IsStorableNumber(text);
 }
@@ -65,6 +76,57 @@ std::string TextArrayLiteral(const std::vector<std::string>& items) {
     return literal + "}";
 }
 
+template <class TNumber> std::string NumberArrayLiteral(const std::vector<TNumber>& items) {
+    std::string literal = "{";
+    for (std::size_t i = 0; i < items.size(); ++i)
+        literal += (i ? "," : "") + std::to_string(items[i]);
+    return literal + "}";
+}
+
+// The ranges of many sites as three columns, for one statement over all of them.
+struct TRangeColumns {
+    std::vector<int> Replaced; // the sites whose rows these replace
+    std::vector<int> Sites;
+    std::vector<THubTimeMs> From;
+    std::vector<THubTimeMs> To;
+
+    void Add(int site, const std::vector<THubRange>& ranges) {
+        Replaced.push_back(site);
+        for (const THubRange& range : ranges) {
+            Sites.push_back(site);
+            From.push_back(range.FromMs);
+            To.push_back(range.ToMs);
+        }
+    }
+};
+
+void ReplaceRanges(pqxx::transaction_base& tx, const std::string& table,
+                   const TRangeColumns& rows) {
+    if (rows.Replaced.empty())
+        return;
+    tx.exec_params("DELETE FROM " + table + " WHERE site = ANY($1::int[])",
+                   NumberArrayLiteral(rows.Replaced));
+    if (rows.Sites.empty())
+        return;
+    tx.exec_params("INSERT INTO " + table + " (site, from_time, to_time) SELECT s, " +
+                       SqlTimeOfMs("f") + ", " + SqlTimeOfMs("max(t)") +
+                       " FROM unnest($1::int[], $2::bigint[], $3::bigint[]) AS r(s, f, t)"
+                       " GROUP BY s, f ORDER BY s, f"
+                       " ON CONFLICT (site, from_time) DO UPDATE SET"
+                       " to_time = greatest(" +
+                       table + ".to_time, EXCLUDED.to_time)",
+                   NumberArrayLiteral(rows.Sites), NumberArrayLiteral(rows.From),
+                   NumberArrayLiteral(rows.To));
+}
+
+// For what the hub can make again from the sites and its readings (site rows, complete
+// ranges, gaps): a crash may lose the last of these commits, so they need not wait for the
+// disk. Readings keep the durable commit: a range counts as complete only once its readings
+// are on disk, and their commit also carries every state commit before it.
+void WithoutWaitingForDisk(pqxx::transaction_base& tx) {
+    tx.exec("SET LOCAL synchronous_commit = off");
+}
+
 std::string ExcludedUnlessEmpty(const std::string& column) {
     return column + " = CASE WHEN EXCLUDED." + column + " = '' THEN site." + column +
            " ELSE EXCLUDED." + column + " END";
@@ -76,7 +138,19 @@ TPgHubStore::TPgHubStore(const std::string& setting) : FSetting(setting) {
     ConnectionInfo(FSetting); // refuses a password before anything is tried
 }
 
-TPgHubStore::~TPgHubStore() = default;
+TPgHubStore::~TPgHubStore() {
+    // The last saved state gets one try on the connection there is; a new connection could
+    // hold up the stop, and the next start works the state out again anyway.
+    if (!FConnection || !HasUnsavedState())
+        return;
+    FReadings.clear();
+    FEvents.clear();
+    FPendingReadings = 0;
+    try {
+        Flush();
+    } catch (const THubStoreError&) {
+    }
+}
 
 pqxx::connection& TPgHubStore::Connection() {
     if (!FConnection) {
@@ -117,6 +191,7 @@ int TPgHubStore::SiteId(const std::string& prefix) {
     if (const std::optional<int> id = KnownSiteId(prefix))
         return *id;
     pqxx::work tx(Connection());
+    WithoutWaitingForDisk(tx);
     tx.exec_params("INSERT INTO site (prefix) VALUES ($1) ON CONFLICT (prefix) DO NOTHING", prefix);
     const int id = tx.exec_params("SELECT id FROM site WHERE prefix = $1", prefix)[0][0].as<int>();
     tx.commit();
@@ -127,6 +202,7 @@ void TPgHubStore::SaveSite(const std::string& prefix, const THubSiteStatus& stat
                            THubTimeMs seenMs) {
     Guarded("cannot save the status of site " + prefix, [&] {
         pqxx::work tx(Connection());
+        WithoutWaitingForDisk(tx);
         // An offline status carries no names, run or clock: what is known of them stays.
         const pqxx::result row = tx.exec_params(
             "INSERT INTO site (prefix, location, device, company, first_seen, last_seen, run,"
@@ -180,11 +256,16 @@ std::size_t TPgHubStore::Flush() {
     const auto readings = std::exchange(FReadings, {});
     const auto events = std::exchange(FEvents, {});
     const std::size_t count = std::exchange(FPendingReadings, 0);
-    if (readings.empty() && events.empty())
+    if (readings.empty() && events.empty() && !HasUnsavedState())
         return 0;
-    Guarded("cannot store " + std::to_string(count) + " readings and " +
-                std::to_string(events.size()) + " events",
-            [&] { SendBatch(readings, events); });
+    std::string what = "cannot store " + std::to_string(count) + " readings and " +
+                       std::to_string(events.size()) + " events";
+    if (HasUnsavedState())
+        what += " with the state of " +
+                std::to_string(std::max(FUnsavedComplete.size(), FUnsavedGaps.size())) + " sites";
+    Guarded(what, [&] { SendBatch(readings, events); });
+    FUnsavedComplete.clear();
+    FUnsavedGaps.clear();
     return count;
 }
 
@@ -199,10 +280,17 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
     }
     for (const auto& [prefix, event] : events)
         sites[prefix] = SiteId(prefix);
+    for (const auto& [prefix, ranges] : FUnsavedComplete)
+        sites[prefix] = SiteId(prefix);
+    for (const auto& [prefix, state] : FUnsavedGaps)
+        sites[prefix] = SiteId(prefix);
     FPartitions.Ensure(Connection(), months);
 
     pqxx::work tx(Connection());
-    tx.exec(StagingTables);
+    if (readings.empty() && events.empty())
+        WithoutWaitingForDisk(tx);
+    else
+        tx.exec(StagingTables);
     if (!readings.empty()) {
         pqxx::stream_to stream(tx, "reading_stage",
                                std::vector<std::string>{"site", "t_ms", "seq", "frequency",
@@ -237,7 +325,26 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
                 ", date, start_text, stop, value, slope, type FROM event_stage"
                 " ORDER BY site, t_ms ON CONFLICT DO NOTHING");
     }
+    SendState(sites, tx);
     tx.commit();
+}
+
+void TPgHubStore::SendState(const std::map<std::string, int>& sites, pqxx::transaction_base& tx) {
+    TRangeColumns complete;
+    for (const auto& [prefix, ranges] : FUnsavedComplete)
+        complete.Add(sites.at(prefix), ranges);
+    ReplaceRanges(tx, "site_complete_range", complete);
+    TRangeColumns gaps;
+    std::vector<int> backfilling;
+    for (const auto& [prefix, state] : FUnsavedGaps) {
+        gaps.Add(sites.at(prefix), state.OpenGaps);
+        backfilling.push_back(state.Backfilling ? 1 : 0);
+    }
+    ReplaceRanges(tx, "site_gap", gaps);
+    if (!gaps.Replaced.empty())
+        tx.exec_params("UPDATE site SET backfilling = u.b <> 0"
+                       " FROM unnest($1::int[], $2::int[]) AS u(id, b) WHERE site.id = u.id",
+                       NumberArrayLiteral(gaps.Replaced), NumberArrayLiteral(backfilling));
 }
 
 void TPgHubStore::SaveIncident(const THubIncident& incident) {
@@ -258,6 +365,8 @@ void TPgHubStore::SaveIncident(const THubIncident& incident) {
 
 std::vector<THubRange> TPgHubStore::CompleteRanges(const std::string& prefix) {
     return Guarded("cannot read the complete ranges of site " + prefix, [&] {
+        if (const auto unsaved = FUnsavedComplete.find(prefix); unsaved != FUnsavedComplete.end())
+            return unsaved->second;
         std::vector<THubRange> ranges;
         const std::optional<int> site = KnownSiteId(prefix);
         if (!site)
@@ -273,26 +382,9 @@ std::vector<THubRange> TPgHubStore::CompleteRanges(const std::string& prefix) {
     });
 }
 
-void TPgHubStore::SaveRanges(const std::string& table, int site,
-                             const std::vector<THubRange>& ranges, pqxx::transaction_base& tx) {
-    tx.exec_params("DELETE FROM " + table + " WHERE site = $1", site);
-    for (const THubRange& range : ranges)
-        tx.exec_params("INSERT INTO " + table + " (site, from_time, to_time) VALUES ($1, " +
-                           SqlTimeOfMs("$2") + ", " + SqlTimeOfMs("$3") +
-                           ") ON CONFLICT (site, from_time) DO UPDATE SET"
-                           " to_time = greatest(" +
-                           table + ".to_time, EXCLUDED.to_time)",
-                       site, range.FromMs, range.ToMs);
-}
-
 void TPgHubStore::SaveCompleteRanges(const std::string& prefix,
                                      const std::vector<THubRange>& ranges) {
-    Guarded("cannot save the complete ranges of site " + prefix, [&] {
-        const int site = SiteId(prefix);
-        pqxx::work tx(Connection());
-        SaveRanges("site_complete_range", site, ranges, tx);
-        tx.commit();
-    });
+    FUnsavedComplete[prefix] = StorableRanges(ranges);
 }
 
 std::optional<THubTimeMs> TPgHubStore::NewestReading(const std::string& prefix) {
@@ -330,11 +422,5 @@ std::optional<std::size_t> TPgHubStore::CountReadings(const std::string& prefix,
 
 void TPgHubStore::SaveGapState(const std::string& prefix, const std::vector<THubRange>& openGaps,
                                bool backfilling) {
-    Guarded("cannot save the gaps of site " + prefix, [&] {
-        const int site = SiteId(prefix);
-        pqxx::work tx(Connection());
-        SaveRanges("site_gap", site, openGaps, tx);
-        tx.exec_params("UPDATE site SET backfilling = $2 WHERE id = $1", site, backfilling);
-        tx.commit();
-    });
+    FUnsavedGaps[prefix] = {StorableRanges(openGaps), backfilling};
 }

@@ -4,7 +4,10 @@
 // Readings and events wait in memory until Flush, which sends them in one transaction: COPY
 // into this connection's temporary staging tables, then INSERT ... ON CONFLICT DO NOTHING
 // into the real ones, so rows delivered twice (a backfill overlapping live readings, a
-// second hub) are stored once. The other calls write at once. A lost connection is made
+// second hub) are stored once. Complete ranges and gaps, saved for every site again and
+// again, also wait for Flush (the last save of a site wins) and go into its transaction with
+// one statement per table for all sites; a failed flush keeps them for the next. The other
+// calls write at once. A lost connection is made
 // again on the next call; every failure throws THubStoreError saying what failed. A reading
 // or event the database would refuse (a number numeric cannot hold, a time outside the
 // years 1900 to 9999, a text that is not UTF-8 or holds a NUL) is left out when it is added
@@ -37,6 +40,9 @@ public:
     // committed, those it held already included.
     std::size_t Flush() override;
     std::size_t Pending() const override { return FPendingReadings; }
+    bool HasUnsavedState() const override {
+        return !FUnsavedComplete.empty() || !FUnsavedGaps.empty();
+    }
     // Readings and events left out as the database would refuse them, since the start.
     std::size_t Refused() const { return FRefused; }
 
@@ -56,10 +62,14 @@ private:
     template <class TWork> auto Guarded(const std::string& what, TWork&& work);
     int SiteId(const std::string& prefix);
     std::optional<int> KnownSiteId(const std::string& prefix);
-    void SaveRanges(const std::string& table, int site, const std::vector<THubRange>& ranges,
-                    pqxx::transaction_base& tx);
     void SendBatch(const std::map<std::string, std::vector<THubReading>>& readings,
                    const std::vector<std::pair<std::string, THubEvent>>& events);
+    void SendState(const std::map<std::string, int>& sites, pqxx::transaction_base& tx);
+
+    struct TGapState {
+        std::vector<THubRange> OpenGaps;
+        bool Backfilling = false;
+    };
 
     std::string FSetting;
     std::unique_ptr<pqxx::connection> FConnection;
@@ -67,6 +77,8 @@ private:
     TMonthPartitions FPartitions;
     std::map<std::string, std::vector<THubReading>> FReadings;
     std::vector<std::pair<std::string, THubEvent>> FEvents;
+    std::map<std::string, std::vector<THubRange>> FUnsavedComplete;
+    std::map<std::string, TGapState> FUnsavedGaps;
     std::size_t FPendingReadings = 0;
     std::size_t FRefused = 0;
 };

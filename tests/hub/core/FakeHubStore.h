@@ -34,6 +34,7 @@ public:
     int FlushesToFail = 0; // the next this many flushes throw
     bool Down = false;     // every call throws
     int Flushes = 0;
+    bool UnsavedState = false; // as a store that holds saved state back for the flush
 
     void SaveSite(const std::string& prefix, const THubSiteStatus& status, THubTimeMs) override {
         Check();
@@ -68,9 +69,11 @@ public:
             Db().Events.push_back(event);
         FBuffer.clear();
         FEventBuffer.clear();
+        UnsavedState = false;
         return count;
     }
     std::size_t Pending() const override { return FBuffer.size(); }
+    bool HasUnsavedState() const override { return UnsavedState; }
     std::vector<THubRange> CompleteRanges(const std::string& prefix) override {
         Check();
         return Db().SavedComplete[prefix];

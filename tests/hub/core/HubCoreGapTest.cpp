@@ -144,6 +144,20 @@ TEST_F(HubCoreGapTest, OneFailedFlushAmongGoodOnesLosesNothing) {
     ExpectStoreEqualsFiles(B);
 }
 
+// All sites silent: state the store holds back still reaches the database, and a quiet
+// store is left alone.
+TEST_F(HubCoreGapTest, StateWaitingInTheStoreIsFlushedWithoutReadings) {
+    Live({&A}, 5);
+    Wait(1000);
+    const int flushes = Store.Flushes;
+    Wait(2000);
+    EXPECT_EQ(Store.Flushes, flushes);
+    Store.UnsavedState = true;
+    Wait(1000);
+    EXPECT_EQ(Store.Flushes, flushes + 1);
+    EXPECT_FALSE(Store.UnsavedState);
+}
+
 TEST_F(HubCoreGapTest, HubRestartAsksFromWhatTheStoreKnewToTheFirstLiveReading) {
     Live({&A}, 30);
     Wait(31000); // the complete ranges reach the store

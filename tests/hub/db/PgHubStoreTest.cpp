@@ -306,7 +306,63 @@ TEST_F(PgHubStoreTest, RangesGapsAndIncidentsAreKeptAcrossStores) {
         Rows("SELECT kind, extract(epoch FROM stop - start), sites[2], verdict FROM incident"),
         std::vector<std::string>{"frequency step|2.500000|ondrix/b\"quoted\"|grid-wide"});
     later.SaveGapState("ondrix/a", {}, false);
+    later.Flush();
     EXPECT_EQ(Rows("SELECT count(*) FROM site_gap"), std::vector<std::string>{"0"});
+}
+
+// Complete ranges and gaps wait for the next flush and share its transaction: a failed
+// flush keeps them, the last save of a site wins, and a flush without readings writes them.
+TEST_F(PgHubStoreTest, SavedStateGoesWithTheNextFlushAndOutlivesAFailedOne) {
+    const auto stateRows = [this] {
+        return Rows("SELECT s.prefix || ' ' || r.kind || ' ' ||"
+                    " (extract(epoch FROM r.from_time - timestamptz '2026-12-14 00:00Z'))::int ||"
+                    " '-' || (extract(epoch FROM r.to_time - timestamptz '2026-12-14 00:00Z'))::int"
+                    " || ' ' || s.backfilling"
+                    " FROM (SELECT site, 'complete' AS kind, from_time, to_time"
+                    " FROM site_complete_range UNION ALL"
+                    " SELECT site, 'gap', from_time, to_time FROM site_gap) r"
+                    " JOIN site s ON s.id = r.site ORDER BY 1");
+    };
+    TPgHubStore store(FDb.ConnectionString());
+    store.AddReadings("ondrix/a", {Reading(Dec14, 1, "60.000", "")});
+    ASSERT_EQ(store.Flush(), 1u);
+
+    store.SaveCompleteRanges("ondrix/a", {{Dec14, Dec14 + 60000}});
+    store.SaveGapState("ondrix/a", {{Dec14 + 60000, Dec14 + 120000}}, true);
+    // A site with no reading yet, and a range no timestamptz holds beside a sound one.
+    store.SaveCompleteRanges("ondrix/b", {{Dec14, Dec14 + 1000}, {Dec14, 300000000000000}});
+    EXPECT_TRUE(store.HasUnsavedState());
+    EXPECT_EQ(store.CompleteRanges("ondrix/a"), (std::vector<THubRange>{{Dec14, Dec14 + 60000}}));
+    EXPECT_TRUE(stateRows().empty());
+
+    {
+        pqxx::work tx(FConn);
+        tx.exec("ALTER TABLE reading ADD CONSTRAINT plausible CHECK (frequency < 100)");
+        tx.commit();
+    }
+    store.AddReadings("ondrix/a", {Reading(Dec14 + 1000, 2, "150.000", "")});
+    try {
+        store.Flush();
+        FAIL() << "a refused batch was reported as stored";
+    } catch (const THubStoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("with the state of 2 sites"), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(stateRows().empty());
+    EXPECT_TRUE(store.HasUnsavedState());
+
+    store.SaveCompleteRanges("ondrix/a", {{Dec14, Dec14 + 120000}});
+    EXPECT_EQ(store.Flush(), 0u);
+    EXPECT_FALSE(store.HasUnsavedState());
+    EXPECT_EQ(stateRows(),
+              (std::vector<std::string>{"ondrix/a complete 0-120 true", "ondrix/a gap 60-120 true",
+                                        "ondrix/b complete 0-1 false"}));
+
+    // Gaps closed: the old rows go, the flag drops.
+    store.SaveGapState("ondrix/a", {}, false);
+    EXPECT_EQ(store.Flush(), 0u);
+    EXPECT_EQ(stateRows(), (std::vector<std::string>{"ondrix/a complete 0-120 false",
+                                                     "ondrix/b complete 0-1 false"}));
 }
 
 } // namespace
