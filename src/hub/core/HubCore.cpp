@@ -115,7 +115,8 @@ public:
             it = Sites
                      .emplace(prefix, THubSite(prefix, THubRateGuard(Options.RateFactor,
                                                                      Options.RateWindowMs,
-                                                                     Options.MaxReadingsPerSecond)))
+                                                                     Options.MaxReadingsPerSecond,
+                                                                     Options.RateBurstMs)))
                      .first;
         }
         THubSite& site = it->second;
@@ -171,7 +172,11 @@ public:
                    std::to_string(rows.size()) + " readings over the bound of " +
                        (learned > 0.0 ? std::to_string(Options.RateFactor * learned)
                                       : std::to_string(Options.MaxReadingsPerSecond)) +
-                       " per second");
+                       " per second; they will be fetched from the site's files");
+            const auto [oldest, newest] = std::minmax_element(
+                rows.begin(), rows.end(),
+                [](const THubReading& a, const THubReading& b) { return a.TimeMs < b.TimeMs; });
+            site.Tracker.OnDropped({oldest->TimeMs, newest->TimeMs + 1});
             return;
         }
         site.LastLiveMs = nowMs;

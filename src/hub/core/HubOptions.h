@@ -27,10 +27,13 @@ struct THubOptions {
 
     // A reading stamped further ahead of the hub's clock than this is refused.
     THubTimeMs MaxAheadMs = 5 * 60 * 1000;
-    // A site may send up to RateFactor times its learned rate (readings per second,
-    // counted over RateWindowMs) before readings are dropped.
+    // A site may send up to RateFactor times its learned rate (learned over RateWindowMs)
+    // for long, and on top of that a burst of RateBurstMs of its rate at once: what a
+    // monitor queued while the broker was away. Readings above that are dropped and
+    // fetched later from the site's files.
     double RateFactor = 3.0;
     THubTimeMs RateWindowMs = 10000;
+    THubTimeMs RateBurstMs = 120000;
     // More than any monitor can send (one reading per cycle at 60 Hz), and the bound
     // while a site's rate is still being learned.
     double MaxReadingsPerSecond = 100.0;

@@ -1,19 +1,19 @@
 #include "RateGuard.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
 // Lets a few whole messages through however low the rate, so batches that arrive a little
 // unevenly are never cut.
-constexpr double MinBoundPerWindow = 30.0;
+constexpr double MinCapacity = 30.0;
 
 } // namespace
 
-THubRateGuard::THubRateGuard(double factor, THubTimeMs windowMs, double maxPerSecond)
+THubRateGuard::THubRateGuard(double factor, THubTimeMs windowMs, double maxPerSecond,
+                             THubTimeMs burstMs)
     : FFactor(factor), FWindowMs(std::max<THubTimeMs>(windowMs, 1000)), FMaxPerSecond(maxPerSecond),
-      FPerSecond(static_cast<std::size_t>(FWindowMs / 1000), 0) {}
+      FBurstMs(std::max<THubTimeMs>(burstMs, 0)), FCredit(Capacity()) {}
 
 void THubRateGuard::Relearn() {
     FLearned = 0.0;
@@ -22,37 +22,44 @@ void THubRateGuard::Relearn() {
     FStarted = false;
 }
 
-void THubRateGuard::MoveTo(long long second) {
-    if (second <= FSecond)
+double THubRateGuard::PerSecond() const {
+    return FLearned > 0.0 ? std::min(FFactor * FLearned, FMaxPerSecond) : FMaxPerSecond;
+}
+
+double THubRateGuard::Capacity() const {
+    // While learning, only a window's worth at the ceiling: a site not yet known gets no
+    // long credit.
+    const double capacity =
+        FLearned > 0.0 ? std::min(FLearned, FMaxPerSecond) * static_cast<double>(FBurstMs) / 1000.0
+                       : FMaxPerSecond * static_cast<double>(FWindowMs) / 1000.0;
+    return std::max(capacity, MinCapacity);
+}
+
+void THubRateGuard::Learn(THubTimeMs nowMs) {
+    if (FLearned > 0.0)
         return;
-    const long long slots = static_cast<long long>(FPerSecond.size());
-    for (long long s = std::max(FSecond + 1, second - slots + 1); s <= second; ++s)
-        FPerSecond[static_cast<std::size_t>(s % slots)] = 0;
-    FSecond = second;
-}
-
-long long THubRateGuard::InWindow() const {
-    return std::accumulate(FPerSecond.begin(), FPerSecond.end(), 0LL);
-}
-
-bool THubRateGuard::Admit(std::size_t count, THubTimeMs nowMs) {
-    const long long second = nowMs / 1000;
-    MoveTo(second);
-    const double windowSeconds = static_cast<double>(FPerSecond.size());
-    if (!FStarted) {
+    // A site paused for a whole window (or the hub's link with it) would be learned far
+    // below its rate, and its normal flow cut later: learning starts over instead.
+    if (!FStarted || nowMs - FLastMs > FWindowMs) {
         FStarted = true;
         FLearnFromMs = nowMs;
-    } else if (FLearned == 0.0 && nowMs - FLearnFromMs >= FWindowMs && FLearnCount > 0) {
+        FLearnCount = 0;
+    } else if (nowMs - FLearnFromMs >= FWindowMs && FLearnCount > 0) {
         FLearned =
             static_cast<double>(FLearnCount) * 1000.0 / static_cast<double>(nowMs - FLearnFromMs);
     }
-    const double perSecond =
-        FLearned > 0.0 ? std::min(FFactor * FLearned, FMaxPerSecond) : FMaxPerSecond;
-    const double bound = std::max(perSecond * windowSeconds, MinBoundPerWindow);
-    if (static_cast<double>(InWindow() + static_cast<long long>(count)) > bound)
+    FLastMs = nowMs;
+}
+
+bool THubRateGuard::Admit(std::size_t count, THubTimeMs nowMs) {
+    Learn(nowMs);
+    // A clock stepped back tops up nothing.
+    const THubTimeMs elapsedMs = std::max<THubTimeMs>(nowMs - FCreditMs, 0);
+    FCredit = std::min(Capacity(), FCredit + PerSecond() * static_cast<double>(elapsedMs) / 1000.0);
+    FCreditMs = std::max(FCreditMs, nowMs);
+    if (static_cast<double>(count) > FCredit)
         return false;
-    FPerSecond[static_cast<std::size_t>(second % static_cast<long long>(FPerSecond.size()))] +=
-        static_cast<long long>(count);
+    FCredit -= static_cast<double>(count);
     if (FLearned == 0.0)
         FLearnCount += static_cast<long long>(count);
     return true;

@@ -107,6 +107,20 @@ void THubSiteTracker::OnLinkBroken() {
     FLinkBroken = true;
 }
 
+void THubSiteTracker::OnDropped(THubRange range) {
+    // Nothing links the readings around the dropped ones any more.
+    FLinkBroken = true;
+    std::optional<THubTimeMs> floorMs = FFirstLiveMs;
+    if (!FComplete.Empty())
+        floorMs = std::min(floorMs.value_or(FComplete.Ranges().front().FromMs),
+                           FComplete.Ranges().front().FromMs);
+    if (!floorMs)
+        return;
+    range.FromMs = std::max(range.FromMs, *floorMs);
+    if (range.FromMs < range.ToMs)
+        AddGap(range);
+}
+
 void THubSiteTracker::OnFlush(bool committed) {
     for (const THubRange& range : FPending) {
         if (committed)

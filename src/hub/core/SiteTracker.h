@@ -57,6 +57,10 @@ public:
     bool Online() const { return FOnline; }
     // Readings may have been lost on the way; only seq can prove they were not.
     void OnLinkBroken();
+    // Live readings in range the hub could not take (above the site's rate): a gap, so
+    // they are fetched from the site's files. Never before the hub first knew the site,
+    // so a flood stamped far in the past cannot make it copy the site's whole history.
+    void OnDropped(THubRange range);
 
     // The store committed (or dropped) everything buffered so far.
     void OnFlush(bool committed);

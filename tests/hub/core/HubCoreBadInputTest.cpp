@@ -162,32 +162,99 @@ TEST_F(HubCoreBadInputTest, BackfillReplyBeyondItsRangeIsRefusedAndAskedAgain) {
     ExpectStoreEqualsFiles(A);
 }
 
-TEST_F(HubCoreBadInputTest, SiteSendingTenTimesItsRateIsCutToTheBound) {
+TEST_F(HubCoreBadInputTest, QueueSentAtOnceAfterAnOutageIsKeptWhole) {
     Live({&A, &B}, 15); // learns one reading a second
-    // Ten readings a second for ten seconds on site1's topic, none of them in its files.
+    // Ninety seconds without a broker: the monitor queues what it records, then sends it
+    // all at once, far above three times its rate.
+    BrokerLost();
+    std::vector<std::string> queued;
+    for (int i = 0; i < 90; ++i) {
+        Wait(1000);
+        queued.push_back(A.Record(Now));
+        B.Record(Now);
+    }
+    BrokerBack({&A, &B});
+    for (const std::string& payload : queued)
+        Send(A.Prefix + "/reading", payload);
+    Live({&A, &B}, 5);
+    Wait(20000);
+    EXPECT_EQ(Core->BadInputCount("above_rate"), 0);
+    EXPECT_EQ(LogLinesWith("above its rate"), 0);
+    // Every queued reading was taken live: seq ran on, so nothing was asked for.
+    EXPECT_TRUE(Requests(A.Prefix).empty());
+    ExpectStoreEqualsFiles(A);
+    ExpectStoreEqualsFiles(B);
+}
+
+TEST_F(HubCoreBadInputTest, PauseWhileTheRateIsLearnedDoesNotLowerIt) {
+    TSimSite C{"ondrix/site3", "run-3"};
+    Add(C);
+    Send(C.Prefix + "/status", C.Status(true));
+    // Five readings a second for three seconds, a minute of silence, then on as before for
+    // three minutes: the rate learned across the silence would cut the normal flow.
+    Live({&C}, 15, true, 200);
+    Wait(60000);
+    Live({&C}, 900, true, 200);
+    Wait(1000);
+    EXPECT_EQ(Core->BadInputCount("above_rate"), 0);
+    EXPECT_EQ(LogLinesWith("above its rate"), 0);
+}
+
+TEST_F(HubCoreBadInputTest, SustainedFloodIsCutCountedAndItsDroppedRangeAskedForOnce) {
+    Live({&A, &B}, 15); // learns one reading a second
+    // Ten readings a second for a minute on site1's topic: the two minutes of credit go
+    // in the first quarter of a minute, then only three a second pass.
     std::vector<THubTimeMs> flood;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 600; ++i) {
         Wait(100);
         THubReading row = A.Files.back();
         row.TimeMs = Now;
         flood.push_back(Now);
         Send(A.Prefix + "/reading", TSimSite::ReadingJson(row, 100 + i));
     }
-    Wait(1000);
     const long long dropped = Core->BadInputCount("above_rate");
-    const auto passed = std::count_if(flood.begin(), flood.end(), [&](THubTimeMs t) {
-        return Store.Committed[A.Prefix].count(t) > 0;
-    });
-    EXPECT_EQ(passed + dropped, 100);
-    // At most three times its rate over the ten-second window (the readings of the second
-    // before the flood still in it).
-    EXPECT_GE(passed, 20);
-    EXPECT_LE(passed, 30);
+    std::vector<THubTimeMs> droppedTimes;
+    for (THubTimeMs t : flood)
+        if (Store.Committed[A.Prefix].count(t) == 0)
+            droppedTimes.push_back(t);
+    EXPECT_EQ(static_cast<long long>(droppedTimes.size()), dropped);
+    // At most the credit (120) and three a second on top; at least the three a second.
+    EXPECT_GE(600 - dropped, 180);
+    EXPECT_LE(600 - dropped, 300 + 3);
     EXPECT_EQ(LogLinesWith("above its rate"), 1);
-    // The other site was not held back.
-    Live({&B}, 5);
+
+    Live({&A, &B}, 5);
+    Wait(30000);
+    // What was dropped is asked for from the site's files, not a second time once answered.
+    const std::vector<THubRange> asked = Requests(A.Prefix);
+    for (THubTimeMs t : droppedTimes)
+        EXPECT_TRUE(std::any_of(asked.begin(), asked.end(),
+                                [&](const THubRange& r) { return r.FromMs <= t && t < r.ToMs; }))
+            << FormatIsoUtcMs(t) << " never asked for";
+    EXPECT_TRUE(Core->OpenGaps(A.Prefix).empty());
+    Live({&A, &B}, 60);
     Wait(1000);
+    EXPECT_EQ(Requests(A.Prefix).size(), asked.size());
+    // The other site was not held back.
     ExpectStoreEqualsFiles(B);
+}
+
+TEST_F(HubCoreBadInputTest, FloodStampedInThePastNeverAsksForHistory) {
+    Live({&A, &B}, 15);
+    const THubTimeMs firstMs = A.Files.front().TimeMs;
+    for (int i = 0; i < 600; ++i) {
+        Wait(100);
+        THubReading row = A.Files.back();
+        row.TimeMs = T0 - 30LL * 24 * 3600 * 1000 + i * 1000LL;
+        Send(A.Prefix + "/reading", TSimSite::ReadingJson(row, 100 + i));
+    }
+    ASSERT_GT(Core->BadInputCount("above_rate"), 0);
+    Live({&A, &B}, 5);
+    Wait(30000);
+    for (const THubRange& r : Requests(A.Prefix))
+        EXPECT_GE(r.FromMs, firstMs) << FormatIsoUtcMs(r.FromMs);
+    for (const THubRange& r : Core->OpenGaps(A.Prefix))
+        EXPECT_GE(r.FromMs, firstMs) << FormatIsoUtcMs(r.FromMs);
 }
 
 } // namespace

@@ -269,11 +269,12 @@ TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
     StopHub("hubB");
 }
 
-// Slow: each outage lasts 20 s, and the sites are checked after each recovery.
-// Disabled until the hub core fills the gaps of a 20 s broker outage: the readings the
-// monitors queued meanwhile come in a burst above the rate the hub learned, are dropped,
-// and are not asked for again within two minutes. Run with --gtest_also_run_disabled_tests.
-TEST_F(HubFleetTest, DISABLED_OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
+// Slow: each outage lasts 20 s, and the sites are checked after each recovery. After the
+// broker's outage the monitors send what they queued meanwhile in one burst, far above
+// the rate the hub learned: it must pass (or, if cut, be fetched from the files).
+// Readings that reached a monitor in one read share a time stamp and are stored once;
+// Verify counts those repeats as equal.
+TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
     StartHub("hub");
     std::vector<THubSite*> sites;
     for (const char* name : {"site1", "site2", "site3"}) {
@@ -310,6 +311,8 @@ TEST_F(HubFleetTest, DISABLED_OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqual
     away();
     FBroker->Start();
     equalAfter("the broker's outage");
+    // The queued burst was taken live, not cut and fetched again.
+    EXPECT_EQ(Text("hub.err").find("above its rate"), std::string::npos) << Text("hub.err");
 
     KillHub("hub");
     away();
