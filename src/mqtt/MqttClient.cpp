@@ -1,5 +1,6 @@
 #include "MqttClient.h"
 
+#include "MqttLoopSupport.h"
 #include "MqttPasswordFile.h"
 #include "ReconnectBackoff.h"
 #include "TlsFailure.h"
@@ -9,7 +10,6 @@
 #include <openssl/ssl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -28,17 +28,6 @@ constexpr int BatchSize = 500;
 constexpr int64_t ConnectTimeoutMs = 10000;
 // How long the goodbyes may take to be acknowledged on a clean stop.
 constexpr int64_t GoodbyeAckMs = 1000;
-
-int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string ErrorText(int rc) {
-    if (rc == MOSQ_ERR_ERRNO)
-        return std::strerror(errno);
-    return mosquitto_strerror(rc);
-}
 
 void InitLibraryOnce() {
     static const int initialised = mosquitto_lib_init();
@@ -68,7 +57,7 @@ public:
             const int rc = mosquitto_loop(Client(), LoopTimeoutMs, 1);
             if (rc != MOSQ_ERR_SUCCESS && (FConnected || FConnecting))
                 Lost(FailureText(rc));
-            else if (FConnecting && SteadyMs() - FAttemptStartMs > ConnectTimeoutMs)
+            else if (FConnecting && MqttSteadyMs() - FAttemptStartMs > ConnectTimeoutMs)
                 Lost("no answer from the broker");
         } else {
             const int64_t wait = std::min<int64_t>(LoopTimeoutMs, FBackoff.NextAttemptMs() - now);
@@ -86,8 +75,8 @@ public:
     void Close() {
         if (FConnected) {
             FOwner.FHooks.Closing(*this);
-            const int64_t end = SteadyMs() + GoodbyeAckMs;
-            while (FConnected && !FInFlight.empty() && SteadyMs() < end)
+            const int64_t end = MqttSteadyMs() + GoodbyeAckMs;
+            while (FConnected && !FInFlight.empty() && MqttSteadyMs() < end)
                 if (mosquitto_loop(Client(), LoopTimeoutMs, 1) != MOSQ_ERR_SUCCESS)
                     break;
             NotePossibleLoss("no acknowledgement came before the end");
@@ -179,7 +168,7 @@ private:
                 Client(), Settings().Username.c_str(),
                 Settings().PasswordFile.empty() ? nullptr : password.c_str());
             if (rc != MOSQ_ERR_SUCCESS) {
-                Failed("the user name cannot be used: " + ErrorText(rc));
+                Failed("the user name cannot be used: " + MqttErrorText(rc));
                 return;
             }
         }
@@ -214,7 +203,7 @@ private:
             const int rc = mosquitto_subscribe(Client(), nullptr, topic.c_str(), 1);
             if (rc != MOSQ_ERR_SUCCESS)
                 FOwner.Note("MQTT: cannot subscribe to " + topic + " at " + FWhere + ": " +
-                            ErrorText(rc));
+                            MqttErrorText(rc));
         }
     }
 
@@ -228,7 +217,7 @@ private:
 
     std::string FailureText(int rc) const {
         if (rc != MOSQ_ERR_TLS)
-            return ErrorText(rc);
+            return MqttErrorText(rc);
         const auto* ssl = static_cast<const SSL*>(mosquitto_ssl_get(Client()));
         long verifyResult = ssl ? SSL_get_verify_result(ssl) : X509_V_OK;
         if (verifyResult == X509_V_OK)
@@ -283,7 +272,7 @@ private:
     }
 
     void Failed(const std::string& kind) {
-        const int64_t now = SteadyMs();
+        const int64_t now = MqttSteadyMs();
         if (FBackoff.Failed(kind, now))
             FOwner.Note("MQTT: cannot reach " + FWhere + ": " + kind + ". Trying again in " +
                         std::to_string((FBackoff.NextAttemptMs() - now + 999) / 1000) +
@@ -299,14 +288,14 @@ private:
             const int rc = Send(queued->Message);
             if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
                 FOwner.FQueue.Return(std::move(*queued));
-                Lost(ErrorText(rc));
+                Lost(MqttErrorText(rc));
                 return;
             }
             if (rc != MOSQ_ERR_SUCCESS && !FRejectNoted) {
                 // The message itself is at fault (too large, not UTF-8): it can never go.
                 FRejectNoted = true;
                 FOwner.Note("MQTT: a message on " + queued->Message.Topic +
-                            " was refused: " + ErrorText(rc));
+                            " was refused: " + MqttErrorText(rc));
             }
         }
     }
@@ -397,11 +386,12 @@ void TMqttClient::Start() {
     FClient = mosquitto_new(FSettings.ClientId.empty() ? nullptr : FSettings.ClientId.c_str(), true,
                             nullptr);
     if (!FClient)
-        throw EMqttSetupError("MQTT: the client cannot be created: " + ErrorText(MOSQ_ERR_ERRNO));
+        throw EMqttSetupError("MQTT: the client cannot be created: " +
+                              MqttErrorText(MOSQ_ERR_ERRNO));
     auto fail = [this](const std::string& what, int rc) {
         mosquitto_destroy(FClient);
         FClient = nullptr;
-        throw EMqttSetupError("MQTT: " + what + ": " + ErrorText(rc) + ". Publishing is off.");
+        throw EMqttSetupError("MQTT: " + what + ": " + MqttErrorText(rc) + ". Publishing is off.");
     };
     if (!FSettings.WillTopic.empty()) {
         const int rc = mosquitto_will_set(FClient, FSettings.WillTopic.c_str(),
@@ -457,7 +447,7 @@ void TMqttClient::Run() {
     mosquitto_user_data_set(FClient, &session);
     int64_t stopDeadline = -1;
     for (;;) {
-        const int64_t now = SteadyMs();
+        const int64_t now = MqttSteadyMs();
         if (FStopRequested && stopDeadline < 0)
             stopDeadline = now + FlushMs;
         if (stopDeadline >= 0 && (session.Flushed() || now >= stopDeadline))

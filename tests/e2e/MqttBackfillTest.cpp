@@ -5,6 +5,7 @@
 #include "BackfillRequest.h"
 #include "DateTime.h"
 #include "E2eFixture.h"
+#include "IsoTime.h"
 #include "PublishPayload.h"
 #include "TestBroker.h"
 

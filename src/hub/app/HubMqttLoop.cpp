@@ -1,5 +1,6 @@
 #include "HubMqttLoop.h"
 
+#include "MqttLoopSupport.h"
 #include "MqttPasswordFile.h"
 #include "TlsFailure.h"
 
@@ -8,9 +9,7 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 
 namespace {
 
@@ -25,17 +24,6 @@ constexpr int64_t LastWordsAckMs = 1000;
 // With a "Client ID" the broker keeps the hub's session this long, so a hub that comes
 // back soon still gets the events and backfill replies queued for it.
 constexpr int SessionExpirySeconds = 600;
-
-int64_t SteadyMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::string ErrorText(int rc) {
-    if (rc == MOSQ_ERR_ERRNO)
-        return std::strerror(errno);
-    return mosquitto_strerror(rc);
-}
 
 bool Readable(int socket) {
     pollfd p{socket, POLLIN, 0};
@@ -69,10 +57,11 @@ void THubMqttLoop::Start() {
     const bool persistent = !FBroker.ClientId.empty();
     FClient = mosquitto_new(persistent ? FBroker.ClientId.c_str() : nullptr, !persistent, this);
     if (!FClient)
-        throw EMqttSetupError("MQTT: the client cannot be created: " + ErrorText(MOSQ_ERR_ERRNO));
+        throw EMqttSetupError("MQTT: the client cannot be created: " +
+                              MqttErrorText(MOSQ_ERR_ERRNO));
     const auto check = [](int rc, const std::string& what) {
         if (rc != MOSQ_ERR_SUCCESS)
-            throw EMqttSetupError("MQTT: " + what + ": " + ErrorText(rc) + ".");
+            throw EMqttSetupError("MQTT: " + what + ": " + MqttErrorText(rc) + ".");
     };
     check(mosquitto_int_option(FClient, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V5),
           "MQTT 5 cannot be chosen");
@@ -198,7 +187,7 @@ void THubMqttLoop::Run() {
 
 void THubMqttLoop::NetworkTurn() {
     if (!FConnected && !FConnecting) {
-        const int64_t now = SteadyMs();
+        const int64_t now = MqttSteadyMs();
         if (!FBackoff.Due(now)) {
             const int64_t wait = std::min<int64_t>(LoopTimeoutMs, FBackoff.NextAttemptMs() - now);
             std::this_thread::sleep_for(std::chrono::milliseconds(std::max<int64_t>(wait, 1)));
@@ -211,10 +200,10 @@ void THubMqttLoop::NetworkTurn() {
     const int rc = mosquitto_loop(FClient, LoopTimeoutMs, 1);
     if (rc != MOSQ_ERR_SUCCESS) {
         if (FConnected || FConnecting)
-            Lost(ErrorText(rc));
+            Lost(MqttErrorText(rc));
         return;
     }
-    if (FConnecting && SteadyMs() - FAttemptStartMs > ConnectTimeoutMs) {
+    if (FConnecting && MqttSteadyMs() - FAttemptStartMs > ConnectTimeoutMs) {
         Lost("no answer from the broker");
         return;
     }
@@ -224,7 +213,7 @@ void THubMqttLoop::NetworkTurn() {
     for (int i = 0; i < MaxReadsPerTurn && FConnected && socket >= 0 && Readable(socket); ++i) {
         const int read = mosquitto_loop_read(FClient, 1);
         if (read != MOSQ_ERR_SUCCESS) {
-            Lost(ErrorText(read));
+            Lost(MqttErrorText(read));
             return;
         }
     }
@@ -243,11 +232,11 @@ void THubMqttLoop::SendOutgoing() {
                                             static_cast<int>(m.Payload.size()), m.Payload.data(),
                                             m.Qos, m.Retain, nullptr);
         if (rc == MOSQ_ERR_NO_CONN || rc == MOSQ_ERR_CONN_LOST || rc == MOSQ_ERR_ERRNO) {
-            Lost(ErrorText(rc));
+            Lost(MqttErrorText(rc));
             return;
         }
         if (rc != MOSQ_ERR_SUCCESS)
-            Note("MQTT: a message on " + m.Topic + " was refused: " + ErrorText(rc));
+            Note("MQTT: a message on " + m.Topic + " was refused: " + MqttErrorText(rc));
     }
 }
 
@@ -264,8 +253,8 @@ void THubMqttLoop::SayGoodbye() {
                              static_cast<int>(last.Payload.size()), last.Payload.data(), 1, true,
                              nullptr) == MOSQ_ERR_SUCCESS) {
         FUnackedLastWords = 1;
-        const int64_t end = SteadyMs() + LastWordsAckMs;
-        while (FConnected && FUnackedLastWords > 0 && SteadyMs() < end)
+        const int64_t end = MqttSteadyMs() + LastWordsAckMs;
+        while (FConnected && FUnackedLastWords > 0 && MqttSteadyMs() < end)
             if (mosquitto_loop(FClient, LoopTimeoutMs, 1) != MOSQ_ERR_SUCCESS)
                 break;
     }
@@ -276,7 +265,7 @@ void THubMqttLoop::SayGoodbye() {
 }
 
 void THubMqttLoop::Attempt() {
-    FAttemptStartMs = SteadyMs();
+    FAttemptStartMs = MqttSteadyMs();
     if (!FBroker.Username.empty()) {
         std::string password;
         try {
@@ -291,7 +280,7 @@ void THubMqttLoop::Attempt() {
             mosquitto_username_pw_set(FClient, FBroker.Username.c_str(),
                                       FBroker.PasswordFile.empty() ? nullptr : password.c_str());
         if (rc != MOSQ_ERR_SUCCESS) {
-            Failed("the user name cannot be used: " + ErrorText(rc));
+            Failed("the user name cannot be used: " + MqttErrorText(rc));
             return;
         }
     }
@@ -313,11 +302,11 @@ void THubMqttLoop::Attempt() {
     if (rc == MOSQ_ERR_SUCCESS)
         FConnecting = true;
     else
-        Failed(ErrorText(rc));
+        Failed(MqttErrorText(rc));
 }
 
 void THubMqttLoop::Failed(const std::string& why) {
-    const int64_t now = SteadyMs();
+    const int64_t now = MqttSteadyMs();
     if (FBackoff.Failed(why, now))
         Note("MQTT: cannot reach " + FWhere + ": " + why + ". Trying again in " +
              std::to_string((FBackoff.NextAttemptMs() - now + 999) / 1000) +
@@ -343,7 +332,7 @@ void THubMqttLoop::Subscribe() {
     const int rc = mosquitto_subscribe_multiple(
         FClient, &FSubscribeMid, static_cast<int>(filters.size()), filters.data(), 1, 0, nullptr);
     if (rc != MOSQ_ERR_SUCCESS)
-        Note("MQTT: the subscriptions cannot be sent to " + FWhere + ": " + ErrorText(rc));
+        Note("MQTT: the subscriptions cannot be sent to " + FWhere + ": " + MqttErrorText(rc));
 }
 
 void THubMqttLoop::OnConnect(mosquitto*, void* self, int rc, int, const mqtt5__property*) {

@@ -1,52 +1,31 @@
 #include "BackfillRequest.h"
 
-#include "DateTime.h"
-#include "JsonObject.h"
+#include "IsoTime.h"
+#include "JsonReader.h"
 #include "PublishPayload.h"
 
-namespace {
-
-bool Digits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
-    if (pos + count > text.size())
-        return false;
-    value = 0;
-    for (std::size_t i = pos; i < pos + count; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-} // namespace
-
-std::optional<int64_t> ParseIsoUtcMs(std::string_view text) {
-    TDateTimeFields f;
-    if (!Digits(text, 0, 4, f.Year) || text.size() < 19 || text[4] != '-' ||
-        !Digits(text, 5, 2, f.Month) || text[7] != '-' || !Digits(text, 8, 2, f.Day) ||
-        (text[10] != 'T' && text[10] != 't') || !Digits(text, 11, 2, f.Hour) || text[13] != ':' ||
-        !Digits(text, 14, 2, f.Minute) || text[16] != ':' || !Digits(text, 17, 2, f.Second))
-        return std::nullopt;
-    std::size_t pos = 19;
-    if (pos < text.size() && text[pos] == '.') {
+// The shared reader with what requests may also carry: a lower-case 't' or 'z', and
+// "+00:00" for 'Z'. A fraction finer than milliseconds and times before 1970 are refused,
+// as a request for them is a mistake rather than a wish for rounding.
+std::optional<int64_t> ParseRequestTimeMs(std::string_view text) {
+    std::string t(text);
+    if (t.size() > 10 && t[10] == 't')
+        t[10] = 'T';
+    if (t.size() >= 6 && t.compare(t.size() - 6, 6, "+00:00") == 0)
+        t.replace(t.size() - 6, 6, "Z");
+    else if (!t.empty() && t.back() == 'z')
+        t.back() = 'Z';
+    if (t.size() > 19 && t[19] == '.') {
         std::size_t digits = 0;
-        int ms = 0;
-        for (++pos; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos, ++digits)
-            if (digits < 3)
-                ms = ms * 10 + (text[pos] - '0');
-        if (digits == 0 || digits > 3)
+        while (20 + digits < t.size() && t[20 + digits] >= '0' && t[20 + digits] <= '9')
+            ++digits;
+        if (digits > 3)
             return std::nullopt;
-        for (; digits < 3; ++digits)
-            ms *= 10;
-        f.Millisecond = ms;
     }
-    const std::string_view zone = text.substr(pos);
-    if (zone != "Z" && zone != "z" && zone != "+00:00")
+    const std::optional<int64_t> ms = ParseIsoUtcMs(t);
+    if (!ms || *ms < 0)
         return std::nullopt;
-    if (f.Year < 1970 || f.Month < 1 || f.Month > 12 || f.Day < 1 ||
-        f.Day > DaysInMonth(f.Year, f.Month) || f.Hour > 23 || f.Minute > 59 || f.Second > 59)
-        return std::nullopt;
-    return DateTimeToUnixMs(EncodeDateTime(f));
+    return ms;
 }
 
 TBackfillCheck CheckBackfillRequest(std::string_view payload, int64_t nowUtcMs) {
@@ -56,17 +35,21 @@ TBackfillCheck CheckBackfillRequest(std::string_view payload, int64_t nowUtcMs) 
             "the request is longer than " + std::to_string(MaxBackfillRequestBytes) + " bytes";
         return check;
     }
-    const auto members = ReadJsonObject(payload);
-    if (!members) {
+    const std::optional<TJsonValue> json = ReadJson(payload);
+    if (!json || !json->IsObject()) {
         check.Error = "the request is not a JSON object";
         return check;
     }
-    const auto member = [&](const char* key) -> const TJsonValue* {
-        const auto it = members->find(key);
-        return it == members->end() ? nullptr : &it->second;
+    // A key sent twice counts with its later value.
+    const auto member = [&](std::string_view key) -> const TJsonValue* {
+        const TJsonValue* found = nullptr;
+        for (const TJsonMember& m : json->Members)
+            if (m.Name == key)
+                found = &m.Value;
+        return found;
     };
     const TJsonValue* id = member("id");
-    if (!id || id->Kind != TJsonValue::String || id->Text.empty()) {
+    if (!id || !id->IsString() || id->Text.empty()) {
         check.Error = "the request has no \"id\" text";
         return check;
     }
@@ -75,8 +58,8 @@ TBackfillCheck CheckBackfillRequest(std::string_view payload, int64_t nowUtcMs) 
     const char* keys[2] = {"from", "to"};
     for (int i = 0; i < 2; ++i) {
         const TJsonValue* value = member(keys[i]);
-        if (value && value->Kind == TJsonValue::String)
-            range[i] = ParseIsoUtcMs(value->Text);
+        if (value && value->IsString())
+            range[i] = ParseRequestTimeMs(value->Text);
         if (!range[i]) {
             check.Error = std::string("\"") + keys[i] +
                           "\" is missing or not an ISO-8601 UTC time such as "

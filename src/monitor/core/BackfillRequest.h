@@ -36,7 +36,7 @@ TBackfillCheck CheckBackfillRequest(std::string_view payload, int64_t nowUtcMs);
 
 // "2026-12-14T10:00:00.167Z", also without the fraction or with one to three digits of
 // it, and with "+00:00" for "Z"; ms since 1970-01-01 UTC, or none.
-std::optional<int64_t> ParseIsoUtcMs(std::string_view text);
+std::optional<int64_t> ParseRequestTimeMs(std::string_view text);
 
 // {"id": ..., "error": ...}; a null id when it could not be read.
 std::string BackfillErrorPayload(const std::optional<std::string>& id, const std::string& error);

@@ -1,5 +1,7 @@
 #include "PublishPayload.h"
 
+#include "IsoTime.h"
+
 #include <cstdio>
 
 namespace {
@@ -50,33 +52,6 @@ void AppendJsonNumber(std::string& out, std::string_view text) {
         return;
     }
     out += IsJsonNumber(text) ? text : "null";
-}
-
-void AppendDigits(std::string& out, int value, int width) {
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i) {
-        digits[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-    out.append(digits, static_cast<std::size_t>(width));
-}
-
-void AppendIsoUtc(std::string& out, TDateTime utc) {
-    const TDateTimeFields f = DecodeDateTime(utc);
-    AppendDigits(out, f.Year, 4);
-    out += '-';
-    AppendDigits(out, f.Month, 2);
-    out += '-';
-    AppendDigits(out, f.Day, 2);
-    out += 'T';
-    AppendDigits(out, f.Hour, 2);
-    out += ':';
-    AppendDigits(out, f.Minute, 2);
-    out += ':';
-    AppendDigits(out, f.Second, 2);
-    out += '.';
-    AppendDigits(out, f.Millisecond, 3);
-    out += 'Z';
 }
 
 } // namespace

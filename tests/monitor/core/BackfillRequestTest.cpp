@@ -24,19 +24,21 @@ TEST(BackfillRequest, IsoTimesInUtcAreRead) {
         {"2026-12-14T10:00:00Z", Ms(2026, 12, 14, 10, 0)},
         {"2026-12-14T10:00:00.5Z", Ms(2026, 12, 14, 10, 0, 0, 500)},
         {"2026-12-14T10:00:00.05+00:00", Ms(2026, 12, 14, 10, 0, 0, 50)},
+        {"2026-12-14t10:00:00.1z", Ms(2026, 12, 14, 10, 0, 0, 100)},
         {"2024-02-29T23:59:59.999Z", Ms(2024, 2, 29, 23, 59, 59, 999)},
     };
     for (const TCase& c : cases) {
-        const auto ms = ParseIsoUtcMs(c.Text);
+        const auto ms = ParseRequestTimeMs(c.Text);
         ASSERT_TRUE(ms) << c.Text;
         EXPECT_EQ(*ms, c.Ms) << c.Text;
     }
-    for (const char* bad : {"", "2026-12-14", "2026-12-14T10:00:00", "2026-12-14T10:00:00.1234Z",
-                            "2026-12-14T10:00:00.Z", "2026-12-14T10:00:00+01:00",
-                            "2026-12-14 10:00:00Z", "2026-13-01T00:00:00Z", "2025-02-29T00:00:00Z",
-                            "2026-12-14T24:00:00Z", "2026-12-14T10:60:00Z",
-                            "2026-12-14T10:00:00Zjunk", "1969-12-31T23:59:59Z", "20261214T100000Z"})
-        EXPECT_FALSE(ParseIsoUtcMs(bad)) << bad;
+    for (const char* bad :
+         {"", "2026-12-14", "2026-12-14t10:00:00+00:00x", "2026-12-14T10:00:00",
+          "2026-12-14T10:00:00.1234Z", "2026-12-14T10:00:00.Z", "2026-12-14T10:00:00+01:00",
+          "2026-12-14 10:00:00Z", "2026-13-01T00:00:00Z", "2025-02-29T00:00:00Z",
+          "2026-12-14T24:00:00Z", "2026-12-14T10:60:00Z", "2026-12-14T10:00:00Zjunk",
+          "1969-12-31T23:59:59Z", "20261214T100000Z"})
+        EXPECT_FALSE(ParseRequestTimeMs(bad)) << bad;
 }
 
 TEST(BackfillRequest, EachRequestIsAnsweredOrRefusedWithItsReason) {
@@ -53,6 +55,9 @@ TEST(BackfillRequest, EachRequestIsAnsweredOrRefusedWithItsReason) {
          nullptr},
         {R"({"to":"2026-12-14T09:30:00Z","from":"2026-12-14T09:00:00Z","id":"order","x":[1]})",
          "order", nullptr},
+        // A key sent twice counts with its later value.
+        {R"({"id":"one","from":"2026-12-14T09:00:00Z","to":"2026-12-14T09:30:00Z","id":"two"})",
+         "two", nullptr},
         {"not json", nullptr, "the request is not a JSON object"},
         {R"({"id": "g1", "from": "2026-12-14T09:00:00Z")", nullptr,
          "the request is not a JSON object"},

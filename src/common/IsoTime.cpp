@@ -1,7 +1,5 @@
 #include "IsoTime.h"
 
-#include "DateTime.h"
-
 #include <cstdint>
 
 namespace {
@@ -32,7 +30,7 @@ void Append(std::string& out, int64_t value, int width) {
 
 } // namespace
 
-std::optional<THubTimeMs> ParseIsoUtcMs(std::string_view t) {
+std::optional<int64_t> ParseIsoUtcMs(std::string_view t) {
     unsigned year, month, day, hour, minute, second;
     if (!Number(t, 0, 4, year) || t.size() < 20 || t[4] != '-' || !Number(t, 5, 2, month) ||
         t[7] != '-' || !Number(t, 8, 2, day) || t[10] != 'T' || !Number(t, 11, 2, hour) ||
@@ -65,10 +63,8 @@ std::optional<THubTimeMs> ParseIsoUtcMs(std::string_view t) {
     return ((days * 24 + hour) * 60 + minute) * 60000 + static_cast<int64_t>(second) * 1000 + ms;
 }
 
-std::string FormatIsoUtcMs(THubTimeMs ms) {
-    const TDateTimeFields f = DecodeDateTime(UnixMsToDateTime(ms));
-    std::string out;
-    out.reserve(24);
+void AppendIsoUtc(std::string& out, TDateTime utc) {
+    const TDateTimeFields f = DecodeDateTime(utc);
     Append(out, f.Year, 4);
     out += '-';
     Append(out, f.Month, 2);
@@ -83,5 +79,11 @@ std::string FormatIsoUtcMs(THubTimeMs ms) {
     out += '.';
     Append(out, f.Millisecond, 3);
     out += 'Z';
+}
+
+std::string FormatIsoUtcMs(int64_t ms) {
+    std::string out;
+    out.reserve(24);
+    AppendIsoUtc(out, UnixMsToDateTime(ms));
     return out;
 }

@@ -17,6 +17,35 @@ TEST(JsonReaderTest, NumbersKeepTheirTextAsSent) {
     EXPECT_EQ(json->Find("missing"), nullptr);
 }
 
+TEST(JsonReaderTest, ObjectMembersComeOutInOrderByKind) {
+    const auto json =
+        ReadJson(" {\"id\" : \"a\\\"b\", \"n\": -1.5e3, \"t\": true, \"f\": false, \"z\": null,"
+                 " \"list\": [1, {\"x\": [ ]}], \"o\": {}, \"id\": \"\"}\r\n");
+    ASSERT_TRUE(json);
+    ASSERT_TRUE(json->IsObject());
+    ASSERT_EQ(json->Members.size(), 8u);
+    EXPECT_EQ(json->Members[0].Name, "id");
+    EXPECT_EQ(json->Members[7].Name, "id");
+    EXPECT_EQ(json->Members[7].Value.Text, "");
+    EXPECT_EQ(json->Find("id")->Text, "a\"b") << "the first of a repeated name";
+    EXPECT_TRUE(json->Find("id")->IsString());
+    EXPECT_TRUE(json->Find("n")->IsNumber());
+    EXPECT_EQ(json->Find("n")->Text, "-1.5e3");
+    EXPECT_EQ(json->Find("t")->Kind, TJsonValue::TKind::Bool);
+    EXPECT_TRUE(json->Find("t")->BoolValue);
+    EXPECT_FALSE(json->Find("f")->BoolValue);
+    EXPECT_TRUE(json->Find("z")->IsNull());
+    const TJsonValue* list = json->Find("list");
+    ASSERT_TRUE(list->IsArray());
+    ASSERT_EQ(list->Items.size(), 2u);
+    EXPECT_EQ(list->Items[0].Text, "1");
+    ASSERT_TRUE(list->Items[1].IsObject());
+    EXPECT_TRUE(list->Items[1].Find("x")->IsArray());
+    EXPECT_TRUE(list->Items[1].Find("x")->Items.empty());
+    EXPECT_TRUE(json->Find("o")->IsObject());
+    EXPECT_TRUE(json->Find("o")->Members.empty());
+}
+
 TEST(JsonReaderTest, StringsAreDecoded) {
     const auto json = ReadJson(R"(["a\"b\\c\/\n", "\u00e9\ud83d\ude00", "caf\u00E9"])");
     ASSERT_TRUE(json);
@@ -26,17 +55,45 @@ TEST(JsonReaderTest, StringsAreDecoded) {
 }
 
 TEST(JsonReaderTest, RefusesWhatIsNotExactlyOneValue) {
-    for (const char* text :
-         {"",          " ",        "{",         "}",           "[1,]",         "{\"a\":1,}",
-          "{\"a\" 1}", "{a:1}",    "01",        "1.",          ".5",           "-",
-          "1e",        "+1",       "NaN",       "Infinity",    "tru",          "nul",
-          "\"abc",     "\"a\\x\"", "\"\\u12\"", "\"\\udc00\"", "\"\\ud800x\"", "\"tab\there\"",
-          "1 2",       "{} {}",    "[1] x",     "{\"a\":1}}"})
+    for (const char* text : {"",
+                             " ",
+                             "{",
+                             "}",
+                             "[1,]",
+                             "{\"a\":1,}",
+                             "{\"a\" 1}",
+                             "{a:1}",
+                             "01",
+                             "1.",
+                             ".5",
+                             "-",
+                             "1e",
+                             "+1",
+                             "NaN",
+                             "Infinity",
+                             "tru",
+                             "nul",
+                             "\"abc",
+                             "\"a\\x\"",
+                             "\"\\u12\"",
+                             "\"\\udc00\"",
+                             "\"\\ud800x\"",
+                             "\"tab\there\"",
+                             "1 2",
+                             "{} {}",
+                             "[1] x",
+                             "{\"a\":1}}",
+                             "{'a': 1}",
+                             "{\"a\": [1 2]}",
+                             "{\"a\": {\"b\"}}"})
         EXPECT_FALSE(ReadJson(text)) << text;
+    EXPECT_FALSE(ReadJson(std::string("{\"a\": 1}\0", 9))) << "a NUL after the value";
 }
 
 TEST(JsonReaderTest, DeepNestingIsRefusedNotRecursedInto) {
     EXPECT_TRUE(ReadJson(std::string(10, '[') + std::string(10, ']')));
+    EXPECT_TRUE(ReadJson(std::string(MaxJsonDepth, '[') + std::string(MaxJsonDepth, ']')));
+    EXPECT_FALSE(ReadJson(std::string(MaxJsonDepth + 1, '[') + std::string(MaxJsonDepth + 1, ']')));
     EXPECT_FALSE(ReadJson(std::string(100000, '[') + std::string(100000, ']')));
     EXPECT_FALSE(ReadJson(std::string(100000, '[')));
 }

@@ -4,10 +4,6 @@
 
 namespace {
 
-// Deeper than any message of a site ({"readings":[{...}]}), shallow enough that the
-// recursion cannot exhaust the stack.
-constexpr int MaxDepth = 16;
-
 class TJsonParser {
 public:
     explicit TJsonParser(std::string_view text) : FText(text) {}
@@ -68,7 +64,7 @@ private:
     }
 
     bool ParseObject(TJsonValue& out, int depth) {
-        if (depth > MaxDepth)
+        if (depth > MaxJsonDepth)
             return false;
         out.Kind = TJsonValue::TKind::Object;
         ++FPos;
@@ -106,7 +102,7 @@ private:
     }
 
     bool ParseArray(TJsonValue& out, int depth) {
-        if (depth > MaxDepth)
+        if (depth > MaxJsonDepth)
             return false;
         out.Kind = TJsonValue::TKind::Array;
         ++FPos;

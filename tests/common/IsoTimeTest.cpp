@@ -5,7 +5,7 @@
 namespace {
 
 TEST(IsoTimeTest, ReadsAndWritesUtcWithMilliseconds) {
-    const std::vector<std::pair<const char*, THubTimeMs>> cases = {
+    const std::vector<std::pair<const char*, int64_t>> cases = {
         {"1970-01-01T00:00:00.000Z", 0},
         {"2026-12-14T10:00:00.167Z", 1797242400167},
         {"2024-02-29T23:59:59.999Z", 1709251199999},

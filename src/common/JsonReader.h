@@ -7,5 +7,10 @@
 #include <optional>
 #include <string_view>
 
+// Arrays and objects nested deeper than this are refused: deeper than any message of a
+// site ({"readings":[{...}]}) or request, shallow enough that the recursion cannot exhaust
+// the stack.
+constexpr int MaxJsonDepth = 16;
+
 // nullopt when text is not exactly one JSON value (white space around it allowed).
 std::optional<TJsonValue> ReadJson(std::string_view text);
