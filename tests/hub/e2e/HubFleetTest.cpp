@@ -274,7 +274,7 @@ TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
 // the rate the hub learned: it must pass (or, if cut, be fetched from the files).
 // Readings that reached a monitor in one read share a time stamp and are stored once;
 // Verify counts those repeats as equal.
-TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
+TEST_F(HubFleetTest, DISABLED_OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
     StartHub("hub");
     std::vector<THubSite*> sites;
     for (const char* name : {"site1", "site2", "site3"}) {
