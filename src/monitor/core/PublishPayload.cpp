@@ -1,8 +1,7 @@
 #include "PublishPayload.h"
 
 #include "IsoTime.h"
-
-#include <cstdio>
+#include "JsonText.h"
 
 namespace {
 
@@ -63,21 +62,8 @@ std::string IsoUtcText(TDateTime utc) {
 }
 
 std::string JsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", u);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
+    std::string out;
+    AppendJsonString(out, text);
     return out;
 }
 

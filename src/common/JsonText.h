@@ -1,5 +1,5 @@
 #pragma once
-// Writing the hub's own JSON messages.
+// Writing JSON texts: the monitor's published messages and the hub's own.
 #include <string>
 #include <string_view>
 
