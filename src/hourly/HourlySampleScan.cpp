@@ -157,6 +157,7 @@ void ScanFile(const std::string& path, THourlySampleSink& sink) {
     {
         struct stat st {};
         const TFileDescriptor file(OpenCheckedFile(path, st));
+        sink.ExpectFileBytes(static_cast<std::size_t>(st.st_size));
         std::size_t capacity = BlockBytes;
         std::unique_ptr<char[]> buffer(new char[capacity + Padding]);
         std::size_t have = 0;  // bytes in the buffer

@@ -14,6 +14,8 @@
 #include "StatsRunSettings.h"
 #include "StatsView.h"
 #include "TextFile.h"
+#include "ValueBlocks.h"
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -24,8 +26,8 @@ namespace {
 struct TDayWork {
     TStatsRunSettings Settings; // as read when the day started
     TDayStats Stats;
-    std::vector<double> RocofValues; // the values at or above their threshold, in order
-    std::vector<double> DeltaValues;
+    TValueBlocks RocofValues; // the values at or above their threshold, in order
+    TValueBlocks DeltaValues;
     int FilesFound = 0;
 };
 
@@ -108,9 +110,9 @@ void Report(TStatsView& view, const TDayWork& work) {
     view.AddMessage("  Volt: min=" + f(s.VoltMin, 1) + "  max=" + f(s.VoltMax, 1) +
                     "  mean=" + f(s.VoltMean(), 1) + " V");
     view.AddMessage("  ROCOF: max+=" + f(s.MaxPosROCOF, 5) + "  max-=" + f(s.MaxNegROCOF, 5) +
-                    " Hz/s  (" + std::to_string(work.RocofValues.size()) + " above threshold)");
+                    " Hz/s  (" + std::to_string(work.RocofValues.Size()) + " above threshold)");
     view.AddMessage("  Delta: max+=" + f(s.MaxPosDelta, 4) + "  max-=" + f(s.MaxNegDelta, 4) +
-                    " Hz  (" + std::to_string(work.DeltaValues.size()) + " above threshold)");
+                    " Hz  (" + std::to_string(work.DeltaValues.Size()) + " above threshold)");
 }
 
 } // namespace
@@ -158,11 +160,14 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
         // straight into the day.
         const double rocofThreshold = work.Settings.Histogram.RocofThreshold;
         const double deltaThreshold = work.Settings.Histogram.DeltaThreshold;
-        std::vector<THourSamples> places(OrderedJobSlots(FJobs),
-                                         FJobs > 1 ? THourSamples(rocofThreshold, deltaThreshold)
-                                                   : THourSamples(rocofThreshold, deltaThreshold,
-                                                                  work.Stats, work.RocofValues,
-                                                                  work.DeltaValues));
+        std::deque<THourSamples> places;
+        for (unsigned i = 0; i < OrderedJobSlots(FJobs); ++i) {
+            if (FJobs > 1)
+                places.emplace_back(rocofThreshold, deltaThreshold);
+            else
+                places.emplace_back(rocofThreshold, deltaThreshold, work.Stats, work.RocofValues,
+                                    work.DeltaValues);
+        }
         RunOrderedJobs(
             hours.size(), FJobs,
             [&](std::size_t hour) {
@@ -184,9 +189,9 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
     Report(FView, work);
     WriteStatsRow(FView, settings, work.Stats);
     const int bins = settings.Histogram.Bins;
-    if (!work.RocofValues.empty())
+    if (!work.RocofValues.Empty())
         WriteHistogram(FView, settings, work.Stats.DateStr, date, "ROCOF", work.RocofValues, bins);
-    if (!work.DeltaValues.empty())
+    if (!work.DeltaValues.Empty())
         WriteHistogram(FView, settings, work.Stats.DateStr, date, "Delta", work.DeltaValues, bins);
     return true;
 }
