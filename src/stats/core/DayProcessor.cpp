@@ -13,6 +13,7 @@
 #include "StatsPaths.h"
 #include "StatsRunSettings.h"
 #include "StatsView.h"
+#include "SumTurns.h"
 #include "TextFile.h"
 #include "ValueBlocks.h"
 #include <deque>
@@ -149,7 +150,8 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
     work.Settings = settings;
     work.Stats = NewDayStats(date);
     {
-        // Names are made here, so the workers share nothing but their own hour.
+        // Names are made here, so the workers share nothing but their own hour and the turns
+        // at the day's sums.
         std::vector<THourRead> hours;
         hours.reserve(24);
         for (int hour = 0; hour < 24; ++hour)
@@ -157,13 +159,14 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
                                HourlyBaseName(settings, date, hour));
         // Hour after hour in the same few places, so their memory is taken only once. On
         // one thread each hour is joined before the next is read: its samples can go
-        // straight into the day.
+        // straight into the day. Side by side they go in as their hour's turn comes.
         const double rocofThreshold = work.Settings.Histogram.RocofThreshold;
         const double deltaThreshold = work.Settings.Histogram.DeltaThreshold;
+        TSumTurns turns(work.Stats, hours.size());
         std::deque<THourSamples> places;
         for (unsigned i = 0; i < OrderedJobSlots(FJobs); ++i) {
             if (FJobs > 1)
-                places.emplace_back(rocofThreshold, deltaThreshold);
+                places.emplace_back(rocofThreshold, deltaThreshold, turns);
             else
                 places.emplace_back(rocofThreshold, deltaThreshold, work.Stats, work.RocofValues,
                                     work.DeltaValues);
@@ -171,8 +174,11 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
         RunOrderedJobs(
             hours.size(), FJobs,
             [&](std::size_t hour) {
-                hours[hour].Samples = &places[hour % places.size()];
+                THourSamples& samples = places[hour % places.size()];
+                samples.Begin(hour);
+                hours[hour].Samples = &samples;
                 ReadHour(hours[hour]);
+                samples.End();
             },
             [&](std::size_t hour) { AddHour(FView, work, static_cast<int>(hour), hours[hour]); });
     }

@@ -20,69 +20,100 @@ THourSamples::THourSamples(double rocofThreshold, double deltaThreshold, TDaySta
 }
 
 void THourSamples::MarkDay() {
-    FMark = {FDay->FreqSum, FDay->FreqSumSq, FDay->VoltSum, FDayRocofs->Size(), FDayDeltas->Size()};
+    FMark.FreqSum = FDay->FreqSum;
+    FMark.FreqSumSq = FDay->FreqSumSq;
+    FMark.VoltSum = FDay->VoltSum;
+    if (FDayRocofs) {
+        FMark.Rocofs = FDayRocofs->Size();
+        FMark.Deltas = FDayDeltas->Size();
+    }
+}
+
+void THourSamples::Begin(std::size_t hour) {
+    FHour = hour;
+    FInTurn = FTurns == nullptr;
+}
+
+void THourSamples::End() {
+    if (FTurns)
+        FTurns->End(FHour, FTerms);
+    FTerms = nullptr;
+    FTermsRoom = 0;
+}
+
+void THourSamples::TakeTurn() {
+    MarkDay();
+    if (FTerms) {
+        AddSumTerms(*FDay, *FTerms);
+        FTurns->GiveBack(*FTerms);
+        FTerms = nullptr;
+    }
+    FInTurn = true;
 }
 
 void THourSamples::ExpectFileBytes(std::size_t bytes) {
-    // Reserved pages the file does not fill are never touched, so they cost no memory.
-    if (!FDay)
-        FTerms.reserve(std::min(bytes / BytesPerTerm, MostTermsAtOnce));
+    FTermsRoom = std::min(bytes / BytesPerTerm, MostTermsAtOnce);
 }
 
 void THourSamples::Take(const TDataSample* samples, std::size_t count) {
     FPart.SampleCount += static_cast<int64_t>(count);
-    if (FDay) {
+    if (!FInTurn && FTurns->IsTurnOf(FHour))
+        TakeTurn();
+    TValueBlocks& rocofs = FDayRocofs ? *FDayRocofs : FRocofs;
+    TValueBlocks& deltas = FDayDeltas ? *FDayDeltas : FDeltas;
+    const auto keepOverThresholds = [&](const TDataSample& s) {
+        if (std::fabs(s.Rocof) >= FRocofThreshold)
+            rocofs.Push(s.Rocof);
+        if (std::fabs(s.Delta) >= FDeltaThreshold)
+            deltas.Push(s.Delta);
+    };
+    if (FInTurn) {
         TDayStats& day = *FDay;
         for (const TDataSample* s = samples; s != samples + count; ++s) {
             FPart.AddExtremes(s->Freq, s->Volt, s->Delta, s->Rocof);
             day.AddFreqSums(s->Freq);
             if (s->Volt > 0)
                 day.AddVoltSum(s->Volt);
-            if (std::fabs(s->Rocof) >= FRocofThreshold)
-                FDayRocofs->Push(s->Rocof);
-            if (std::fabs(s->Delta) >= FDeltaThreshold)
-                FDayDeltas->Push(s->Delta);
+            keepOverThresholds(*s);
         }
         return;
     }
+    if (!FTerms)
+        FTerms = &FTurns->LendTerms(FTermsRoom);
+    std::vector<TSumTerms>& terms = *FTerms;
     for (const TDataSample* s = samples; s != samples + count; ++s) {
         FPart.AddExtremes(s->Freq, s->Volt, s->Delta, s->Rocof);
-        FTerms.push_back({s->Freq, s->Volt > 0 ? s->Volt : 0.0});
-        if (std::fabs(s->Rocof) >= FRocofThreshold)
-            FRocofs.Push(s->Rocof);
-        if (std::fabs(s->Delta) >= FDeltaThreshold)
-            FDeltas.Push(s->Delta);
+        terms.push_back(SumTermsOf(s->Freq, s->Volt));
+        keepOverThresholds(*s);
     }
 }
 
 void THourSamples::Restart() {
     FPart = TDayStats();
-    if (FDay) {
+    if (FTerms)
+        FTerms->clear();
+    if (FInTurn) {
         FDay->FreqSum = FMark.FreqSum;
         FDay->FreqSumSq = FMark.FreqSumSq;
         FDay->VoltSum = FMark.VoltSum;
+    }
+    if (FDayRocofs) {
         FDayRocofs->Truncate(FMark.Rocofs);
         FDayDeltas->Truncate(FMark.Deltas);
-        return;
+    } else {
+        FRocofs.Truncate(0);
+        FDeltas.Truncate(0);
     }
-    FTerms.clear();
-    FRocofs.Truncate(0);
-    FDeltas.Truncate(0);
 }
 
 void THourSamples::AddTo(TDayStats& day, TValueBlocks& rocof, TValueBlocks& delta) {
     day.SampleCount += FPart.SampleCount;
     day.MergeExtremes(FPart);
-    if (FDay) {
-        FPart = TDayStats();
+    FPart = TDayStats();
+    if (FDayRocofs) {
         MarkDay();
         return;
     }
-    for (const TSumTerms& terms : FTerms) {
-        day.AddFreqSums(terms.Freq);
-        day.AddVoltSum(terms.Volt);
-    }
     rocof.Append(std::move(FRocofs));
     delta.Append(std::move(FDeltas));
-    Restart();
 }
