@@ -15,7 +15,7 @@
 #include "StatsView.h"
 #include "SumTurns.h"
 #include "TextFile.h"
-#include "ValueBlocks.h"
+#include "ValueCounts.h"
 #include <deque>
 #include <string>
 #include <sys/stat.h>
@@ -27,8 +27,8 @@ namespace {
 struct TDayWork {
     TStatsRunSettings Settings; // as read when the day started
     TDayStats Stats;
-    TValueBlocks RocofValues; // the values at or above their threshold, in order
-    TValueBlocks DeltaValues;
+    TValueCounts RocofValues; // the values at or above their threshold
+    TValueCounts DeltaValues;
     int FilesFound = 0;
 };
 
@@ -158,7 +158,7 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
             hours.emplace_back(HourlyFileName(settings, date, hour),
                                HourlyBaseName(settings, date, hour));
         // Hour after hour in the same few places, so their memory is taken only once. On
-        // one thread each hour is joined before the next is read: its samples can go
+        // one thread each hour is joined before the next is read: its sums can go
         // straight into the day. Side by side they go in as their hour's turn comes.
         const double rocofThreshold = work.Settings.Histogram.RocofThreshold;
         const double deltaThreshold = work.Settings.Histogram.DeltaThreshold;
@@ -168,8 +168,7 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
             if (FJobs > 1)
                 places.emplace_back(rocofThreshold, deltaThreshold, turns);
             else
-                places.emplace_back(rocofThreshold, deltaThreshold, work.Stats, work.RocofValues,
-                                    work.DeltaValues);
+                places.emplace_back(rocofThreshold, deltaThreshold, work.Stats);
         }
         RunOrderedJobs(
             hours.size(), FJobs,

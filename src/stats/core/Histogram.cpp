@@ -5,28 +5,27 @@
 #include "StatsRunSettings.h"
 #include "StatsView.h"
 #include "YearFile.h"
-#include <span>
 
 const char* const HistFileHeader = "Date,Metric,BinCenter,Count";
 
 namespace {
 
-// forEachSpan(onValues) hands onValues the values, one span after another.
-template <typename TForEachSpan> THistogram HistogramOf(TForEachSpan&& forEachSpan, int bins) {
+// forEach(onValue) hands onValue each value and its count, in the values' order. A repeat
+// of a value already seen can change neither extreme, so counts give the bins of the values
+// one by one.
+template <typename TForEach> THistogram HistogramOf(TForEach&& forEach, int bins) {
     bool first = true;
     double min = 0;
     double max = 0;
-    forEachSpan([&](std::span<const double> values) {
+    forEach([&](double v, int64_t) {
         if (first) {
-            min = max = values.front();
+            min = max = v;
             first = false;
         }
-        for (double v : values) {
-            if (min > v)
-                min = v;
-            if (v > max)
-                max = v;
-        }
+        if (min > v)
+            min = v;
+        if (v > max)
+            max = v;
     });
     if (max == min)
         max = min + 1e-9;
@@ -35,19 +34,17 @@ template <typename TForEachSpan> THistogram HistogramOf(TForEachSpan&& forEachSp
     h.Min = min;
     h.Width = (max - min) / bins;
     h.Counts.assign(static_cast<size_t>(bins), 0);
-    forEachSpan([&](std::span<const double> values) {
-        for (double v : values) {
-            const double k = (v - min) / h.Width;
-            // The maximum computes to bin `bins` (or just past it by rounding): it belongs to
-            // the last bin. Equal values so large that the 1e-9 is lost leave a width of 0
-            // and give 0/0: each is the minimum, so bin 0, as for any other equal values.
-            int bin = 0;
-            if (k >= bins)
-                bin = bins - 1;
-            else if (k > 0)
-                bin = static_cast<int>(k);
-            ++h.Counts[static_cast<size_t>(bin)];
-        }
+    forEach([&](double v, int64_t count) {
+        const double k = (v - min) / h.Width;
+        // The maximum computes to bin `bins` (or just past it by rounding): it belongs to
+        // the last bin. Equal values so large that the 1e-9 is lost leave a width of 0 and
+        // give 0/0: each is the minimum, so bin 0, as for any other equal values.
+        int bin = 0;
+        if (k >= bins)
+            bin = bins - 1;
+        else if (k > 0)
+            bin = static_cast<int>(k);
+        h.Counts[static_cast<size_t>(bin)] += count;
     });
     return h;
 }
@@ -68,11 +65,16 @@ void WriteHistogramRows(TStatsView& view, const TStatsRunSettings& settings,
 } // namespace
 
 THistogram MakeHistogram(const std::vector<double>& values, int bins) {
-    return HistogramOf([&](auto&& onValues) { onValues(std::span<const double>(values)); }, bins);
+    return HistogramOf(
+        [&](auto&& onValue) {
+            for (double v : values)
+                onValue(v, 1);
+        },
+        bins);
 }
 
-THistogram MakeHistogram(const TValueBlocks& values, int bins) {
-    return HistogramOf([&](auto&& onValues) { values.ForEachSpan(onValues); }, bins);
+THistogram MakeHistogram(const TValueCounts& values, int bins) {
+    return HistogramOf([&](auto&& onValue) { values.ForEach(onValue); }, bins);
 }
 
 void WriteHistogram(TStatsView& view, const std::string& dateStr, TDateTime date,
@@ -90,7 +92,7 @@ void WriteHistogram(TStatsView& view, const TStatsRunSettings& settings, const s
 }
 
 void WriteHistogram(TStatsView& view, const TStatsRunSettings& settings, const std::string& dateStr,
-                    TDateTime date, const std::string& metric, const TValueBlocks& values,
+                    TDateTime date, const std::string& metric, const TValueCounts& values,
                     int bins) {
     if (values.Empty())
         return;

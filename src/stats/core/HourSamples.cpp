@@ -12,22 +12,9 @@ constexpr std::size_t MostTermsAtOnce = std::size_t{1} << 18;
 
 } // namespace
 
-THourSamples::THourSamples(double rocofThreshold, double deltaThreshold, TDayStats& day,
-                           TValueBlocks& rocof, TValueBlocks& delta)
+THourSamples::THourSamples(double rocofThreshold, double deltaThreshold, TDayStats& day)
     : FRocofThreshold(rocofThreshold), FDeltaThreshold(deltaThreshold), FDay(&day),
-      FDayRocofs(&rocof), FDayDeltas(&delta) {
-    MarkDay();
-}
-
-void THourSamples::MarkDay() {
-    FMark.FreqSum = FDay->FreqSum;
-    FMark.FreqSumSq = FDay->FreqSumSq;
-    FMark.VoltSum = FDay->VoltSum;
-    if (FDayRocofs) {
-        FMark.Rocofs = FDayRocofs->Size();
-        FMark.Deltas = FDayDeltas->Size();
-    }
-}
+      FMarkFreqSum(day.FreqSum), FMarkFreqSumSq(day.FreqSumSq), FMarkVoltSum(day.VoltSum) {}
 
 void THourSamples::Begin(std::size_t hour) {
     FHour = hour;
@@ -42,7 +29,9 @@ void THourSamples::End() {
 }
 
 void THourSamples::TakeTurn() {
-    MarkDay();
+    FMarkFreqSum = FDay->FreqSum;
+    FMarkFreqSumSq = FDay->FreqSumSq;
+    FMarkVoltSum = FDay->VoltSum;
     if (FTerms) {
         AddSumTerms(*FDay, *FTerms);
         FTurns->GiveBack(*FTerms);
@@ -59,13 +48,11 @@ void THourSamples::Take(const TDataSample* samples, std::size_t count) {
     FPart.SampleCount += static_cast<int64_t>(count);
     if (!FInTurn && FTurns->IsTurnOf(FHour))
         TakeTurn();
-    TValueBlocks& rocofs = FDayRocofs ? *FDayRocofs : FRocofs;
-    TValueBlocks& deltas = FDayDeltas ? *FDayDeltas : FDeltas;
     const auto keepOverThresholds = [&](const TDataSample& s) {
         if (std::fabs(s.Rocof) >= FRocofThreshold)
-            rocofs.Push(s.Rocof);
+            FRocofs.Add(s.Rocof);
         if (std::fabs(s.Delta) >= FDeltaThreshold)
-            deltas.Push(s.Delta);
+            FDeltas.Add(s.Delta);
     };
     if (FInTurn) {
         TDayStats& day = *FDay;
@@ -90,30 +77,28 @@ void THourSamples::Take(const TDataSample* samples, std::size_t count) {
 
 void THourSamples::Restart() {
     FPart = TDayStats();
+    FRocofs.Clear();
+    FDeltas.Clear();
     if (FTerms)
         FTerms->clear();
     if (FInTurn) {
-        FDay->FreqSum = FMark.FreqSum;
-        FDay->FreqSumSq = FMark.FreqSumSq;
-        FDay->VoltSum = FMark.VoltSum;
-    }
-    if (FDayRocofs) {
-        FDayRocofs->Truncate(FMark.Rocofs);
-        FDayDeltas->Truncate(FMark.Deltas);
-    } else {
-        FRocofs.Truncate(0);
-        FDeltas.Truncate(0);
+        FDay->FreqSum = FMarkFreqSum;
+        FDay->FreqSumSq = FMarkFreqSumSq;
+        FDay->VoltSum = FMarkVoltSum;
     }
 }
 
-void THourSamples::AddTo(TDayStats& day, TValueBlocks& rocof, TValueBlocks& delta) {
+void THourSamples::AddTo(TDayStats& day, TValueCounts& rocof, TValueCounts& delta) {
     day.SampleCount += FPart.SampleCount;
     day.MergeExtremes(FPart);
+    rocof.Merge(FRocofs);
+    delta.Merge(FDeltas);
     FPart = TDayStats();
-    if (FDayRocofs) {
-        MarkDay();
-        return;
+    FRocofs.Clear();
+    FDeltas.Clear();
+    if (!FTurns) {
+        FMarkFreqSum = FDay->FreqSum;
+        FMarkFreqSumSq = FDay->FreqSumSq;
+        FMarkVoltSum = FDay->VoltSum;
     }
-    rocof.Append(std::move(FRocofs));
-    delta.Append(std::move(FDeltas));
 }

@@ -5,22 +5,19 @@
 #include "HourlySampleSink.h"
 #include "SumTerms.h"
 #include "SumTurns.h"
-#include "ValueBlocks.h"
+#include "ValueCounts.h"
 #include <vector>
 
 class THourSamples : public THourlySampleSink {
 public:
-    // For files read side by side: the day's sums are added in turns (AddTo takes the
-    // rest).
+    // For files read side by side: the day's sums are added in turns.
     THourSamples(double rocofThreshold, double deltaThreshold, TSumTurns& turns)
         : FRocofThreshold(rocofThreshold), FDeltaThreshold(deltaThreshold), FDay(&turns.Day()),
           FTurns(&turns) {}
     // For files read one after another, each joined (AddTo) before the next is read: the
-    // sums and the values at or above their threshold go straight into day, rocof and
-    // delta as the samples come, in the same order, without an hour's values kept on the
-    // way. A file started anew takes back what it had added.
-    THourSamples(double rocofThreshold, double deltaThreshold, TDayStats& day, TValueBlocks& rocof,
-                 TValueBlocks& delta);
+    // sums go straight into day as the samples come, in the same order, without an hour's
+    // terms kept on the way. A file started anew takes back what it had added.
+    THourSamples(double rocofThreshold, double deltaThreshold, TDayStats& day);
     // The day is held by address.
     THourSamples(const THourSamples&) = delete;
     THourSamples& operator=(const THourSamples&) = delete;
@@ -36,36 +33,29 @@ public:
 
     int64_t Count() const { return FPart.SampleCount; }
     // Once the hour has ended and the hours before it are joined: adds the file's samples
-    // to day as AddSample one by one would, in the file's order, and appends its values at
-    // or above their threshold to rocof and delta. Made straight into the day, it takes
-    // the same day and values. Empties this for the next file.
-    void AddTo(TDayStats& day, TValueBlocks& rocof, TValueBlocks& delta);
+    // to day as AddSample one by one would, in the file's order, and its values at or above
+    // their threshold to rocof and delta. Made straight into the day, it takes the same
+    // day. Empties this for the next file, keeping its memory.
+    void AddTo(TDayStats& day, TValueCounts& rocof, TValueCounts& delta);
 
 private:
-    // Where the day stood before this file, to go back to.
-    struct TDayMark {
-        double FreqSum, FreqSumSq, VoltSum;
-        std::size_t Rocofs, Deltas;
-    };
-    void MarkDay();
     void TakeTurn();
 
     double FRocofThreshold;
     double FDeltaThreshold;
-    TDayStats FPart; // the count and the extremes; the sums go to FDay
+    TDayStats FPart;      // the count and the extremes; the sums go to FDay
+    TValueCounts FRocofs; // at or above the threshold
+    TValueCounts FDeltas;
     TDayStats* FDay;
+    // Where the day's sums stood before this file, to go back to.
+    double FMarkFreqSum = 0;
+    double FMarkFreqSumSq = 0;
+    double FMarkVoltSum = 0;
     // Side by side: the turns, this file's hour, and whether its turn has come; until it
-    // has, the sums' terms wait in FTerms, lent by the turns. Its values at or above their
-    // threshold are kept here for AddTo.
+    // has, the sums' terms wait in FTerms, lent by the turns.
     TSumTurns* FTurns = nullptr;
     std::size_t FHour = 0;
     bool FInTurn = true;
     std::size_t FTermsRoom = 0;
     std::vector<TSumTerms>* FTerms = nullptr;
-    TValueBlocks FRocofs;
-    TValueBlocks FDeltas;
-    // One after another: the day's own lists instead.
-    TValueBlocks* FDayRocofs = nullptr;
-    TValueBlocks* FDayDeltas = nullptr;
-    TDayMark FMark{};
 };

@@ -6,10 +6,11 @@
 #include "DayStats.h"
 #include "HourSamples.h"
 #include "SumTurns.h"
-#include "ValueBlocks.h"
+#include "ValueCounts.h"
 #include <cmath>
 #include <deque>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -40,29 +41,38 @@ std::vector<TDataSample> HourOfSamples(int hour) {
 
 struct TDayResult {
     TDayStats Stats;
-    std::vector<double> Rocofs;
-    std::vector<double> Deltas;
+    std::vector<std::pair<double, int64_t>> Rocofs;
+    std::vector<std::pair<double, int64_t>> Deltas;
 };
 
-std::vector<double> ValuesOf(const TValueBlocks& blocks) {
-    std::vector<double> values;
-    blocks.ForEachSpan([&](std::span<const double> span) {
-        values.insert(values.end(), span.begin(), span.end());
-    });
-    return values;
+// The distinct values in the order of first occurrence, each with its count.
+std::vector<std::pair<double, int64_t>> PairsOf(const TValueCounts& counts) {
+    std::vector<std::pair<double, int64_t>> pairs;
+    counts.ForEach([&](double v, int64_t n) { pairs.emplace_back(v, n); });
+    return pairs;
+}
+
+std::vector<std::pair<double, int64_t>> PairsOf(const std::vector<double>& values) {
+    TValueCounts counts;
+    for (double v : values)
+        counts.Add(v);
+    return PairsOf(counts);
 }
 
 // Sample after sample, hour after hour.
 TDayResult OneByOne(const std::vector<std::vector<TDataSample>>& hours) {
     TDayResult day;
+    std::vector<double> rocofs, deltas;
     for (const auto& hour : hours)
         for (const TDataSample& s : hour) {
             day.Stats.AddSample(s.Freq, s.Volt, s.Delta, s.Rocof);
             if (std::fabs(s.Rocof) >= RocofThreshold)
-                day.Rocofs.push_back(s.Rocof);
+                rocofs.push_back(s.Rocof);
             if (std::fabs(s.Delta) >= DeltaThreshold)
-                day.Deltas.push_back(s.Delta);
+                deltas.push_back(s.Delta);
         }
+    day.Rocofs = PairsOf(rocofs);
+    day.Deltas = PairsOf(deltas);
     return day;
 }
 
@@ -104,11 +114,11 @@ TDayResult InTurns(const std::vector<std::vector<TDataSample>>& hours,
             break;
         }
     }
-    TValueBlocks rocofs, deltas;
+    TValueCounts rocofs, deltas;
     for (THourSamples& hour : samples)
         hour.AddTo(day.Stats, rocofs, deltas);
-    day.Rocofs = ValuesOf(rocofs);
-    day.Deltas = ValuesOf(deltas);
+    day.Rocofs = PairsOf(rocofs);
+    day.Deltas = PairsOf(deltas);
     return day;
 }
 
