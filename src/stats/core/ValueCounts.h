@@ -3,6 +3,7 @@
 // needs of them, in the memory of the distinct values alone. A day's values over a
 // threshold repeat the few hundred that the monitor's decimals allow, so this takes a few
 // kilobytes where the values themselves take megabytes, each page of them taken afresh.
+// Values that never repeat take about three times the memory of a plain list.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
