@@ -271,10 +271,12 @@ TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
 
 // Slow: each outage lasts 20 s, and the sites are checked after each recovery. After the
 // broker's outage the monitors send what they queued meanwhile in one burst, far above
-// the rate the hub learned: it must pass (or, if cut, be fetched from the files).
+// the rate the hub learned: it must pass (or, if cut, be fetched from the files). A
+// monitor back before the hub sends its burst to nobody, and is paused at once: the hub
+// must fetch those readings without a later one that reveals them.
 // Readings that reached a monitor in one read share a time stamp and are stored once;
 // Verify counts those repeats as equal.
-TEST_F(HubFleetTest, DISABLED_OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
+TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
     StartHub("hub");
     std::vector<THubSite*> sites;
     for (const char* name : {"site1", "site2", "site3"}) {
