@@ -300,8 +300,10 @@ TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFile
                 },
                 10000);
         }
+        // A request the hub sends before a site is back goes unanswered and is asked again
+        // half a minute later; under a sanitizer all of it runs a few times slower.
         for (THubSite* site : sites)
-            EXPECT_TRUE(BecomesEqual(*site, 120000)) << site->Prefix << " after " << outage;
+            EXPECT_TRUE(BecomesEqual(*site, 180000)) << site->Prefix << " after " << outage;
         for (THubSite* site : sites)
             site->Sim->Signal(SIGUSR2);
     };
