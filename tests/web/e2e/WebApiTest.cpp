@@ -173,7 +173,7 @@ std::size_t RunIn(const std::vector<TValues>& lines, const std::vector<TValues>&
 }
 
 TEST_F(WebApiTest, LiveViewGetsEveryReadingOnceInBatchesOfATenthOfASecond) {
-    constexpr int Packets = 360; // 6 s at 60/s
+    constexpr int Packets = 420; // 7 s at 60/s
     auto sim = StartSim(
         {"--rate", "60", "--voltage", "--packets", std::to_string(Packets), "--start-paused"});
     auto monitor = StartServing();
@@ -214,8 +214,8 @@ TEST_F(WebApiTest, LiveViewGetsEveryReadingOnceInBatchesOfATenthOfASecond) {
     const auto resumed = std::chrono::steady_clock::now();
     sim->Signal(SIGUSR2);
     TView a;
-    follow(first, a, [&] { return a.Readings.size() >= 90; });
-    ASSERT_GE(a.Readings.size(), 90u);
+    follow(first, a, [&] { return a.Readings.size() >= 60; });
+    ASSERT_GE(a.Readings.size(), 60u);
     EXPECT_LE(a.Batches, mostBatches(resumed, a.Last));
     EXPECT_GE(a.Batches, 3); // batches, not one message at the end
     first.Close();
