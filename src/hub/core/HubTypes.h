@@ -20,13 +20,13 @@ struct THubRange {
 struct THubReading {
     THubTimeMs TimeMs = 0;
     std::optional<uint64_t> Seq; // live readings only; backfilled ones have none
-    // How many earlier lines of the site's hourly file carry the same time: readings that
-    // share a millisecond are told apart by it (the message's "occurrence", 0 when absent).
-    uint16_t Occurrence = 0;
     std::string Frequency;
     std::string Voltage; // empty: the site records no voltage
     std::string Delta;
     std::string Rocof;
+    // How many earlier lines of the site's hourly file carry the same time: readings that
+    // share a millisecond are told apart by it (the message's "occurrence", 0 when absent).
+    uint16_t Occurrence = 0;
     bool operator==(const THubReading&) const = default;
 };
 
