@@ -6,7 +6,7 @@
 
 #include <pqxx/connection>
 
-constexpr int HubSchemaVersion = 2;
+constexpr int HubSchemaVersion = 3;
 
 struct TSchemaUpgrade {
     int FromVersion = 0; // 0: there was no schema
