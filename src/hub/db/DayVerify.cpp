@@ -1,5 +1,6 @@
 #include "DayVerify.h"
 
+#include "HubSchema.h"
 #include "HubStore.h"
 #include "PgTime.h"
 #include "ReadingLineText.h"
@@ -68,6 +69,7 @@ THubTimeMs ParseUtcDay(const std::string& day) {
 std::vector<TDayLine> ReadDatabaseDay(pqxx::connection& conn, const std::string& prefix,
                                       THubTimeMs dayStartMs) {
     std::vector<TDayLine> lines;
+    RequireCurrentSchema(conn);
     try {
         pqxx::read_transaction tx(conn);
         const pqxx::result site = tx.exec_params("SELECT id FROM site WHERE prefix = $1", prefix);

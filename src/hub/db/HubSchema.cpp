@@ -138,6 +138,16 @@ int StoredSchemaVersion(pqxx::connection& conn) {
     }
 }
 
+void RequireCurrentSchema(pqxx::connection& conn) {
+    const int version = StoredSchemaVersion(conn);
+    if (version == 0)
+        throw THubStoreError("the database holds no hub schema: run ondrix-hub --init-db");
+    if (version < HubSchemaVersion)
+        throw THubStoreError("the database's schema is version " + std::to_string(version) +
+                             ", older than this program's " + std::to_string(HubSchemaVersion) +
+                             ": run ondrix-hub --init-db to upgrade it");
+}
+
 TSchemaUpgrade InitHubSchema(pqxx::connection& conn, int targetVersion) {
     if (targetVersion < 1 || targetVersion > KnownVersions)
         throw THubStoreError("schema version " + std::to_string(targetVersion) +

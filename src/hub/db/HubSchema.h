@@ -22,5 +22,9 @@ TSchemaUpgrade InitHubSchema(pqxx::connection& conn, int targetVersion = HubSche
 // The stored version; 0 when the database holds no hub schema.
 int StoredSchemaVersion(pqxx::connection& conn);
 
+// Throws THubStoreError saying to run --init-db when the stored schema is older than this
+// program's (or missing): its statements would fail on every batch otherwise.
+void RequireCurrentSchema(pqxx::connection& conn);
+
 // What InitHubSchema did, as one line for the user.
 std::string DescribeUpgrade(const TSchemaUpgrade& upgrade);

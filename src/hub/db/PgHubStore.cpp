@@ -1,5 +1,6 @@
 #include "PgHubStore.h"
 
+#include "HubSchema.h"
 #include "PgConnect.h"
 #include "PgTime.h"
 #include "StorableNumber.h"
@@ -154,7 +155,9 @@ TPgHubStore::~TPgHubStore() {
 
 pqxx::connection& TPgHubStore::Connection() {
     if (!FConnection) {
-        FConnection = ConnectHubDatabase(FSetting);
+        auto connection = ConnectHubDatabase(FSetting);
+        RequireCurrentSchema(*connection);
+        FConnection = std::move(connection);
         // "already exists, skipping" for every staging table and partition is no news.
         FConnection->set_variable("client_min_messages", "warning");
         FSiteIds.clear();

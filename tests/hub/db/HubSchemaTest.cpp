@@ -1,9 +1,13 @@
 #include "HubSchema.h"
+#include "DayVerify.h"
 #include "HubStore.h"
+#include "PgHubStore.h"
 #include "PgTestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <pqxx/pqxx>
+
+#include <functional>
 
 namespace {
 
@@ -118,6 +122,34 @@ TEST(HubSchema, UpgradeKeepsTheReadingsAndKeysThemByOccurrence) {
     EXPECT_EQ(tx.exec_params(later, 0).affected_rows(), 1);
     EXPECT_EQ(tx.exec_params(later, 1).affected_rows(), 1);
     EXPECT_EQ(tx.exec_params(later, 1).affected_rows(), 0);
+}
+
+// A hub or a verify run against a schema not yet upgraded says what to do, instead of
+// failing on every batch.
+TEST(HubSchema, AnOlderSchemaAsksForInitDb) {
+    TPgTestDatabase db;
+    pqxx::connection conn(db.ConnectionString());
+    const auto expectAsked = [](const std::function<void()>& work, const std::string& says) {
+        try {
+            work();
+            FAIL() << "taken: " << says;
+        } catch (const THubStoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(says), std::string::npos) << e.what();
+        }
+    };
+    TPgHubStore store(db.ConnectionString());
+    const auto flush = [&] {
+        store.AddReadings("ondrix/a", {{1797206400000, 1, "50.000", "", "0.000", "0.0000"}});
+        store.Flush();
+    };
+    expectAsked(flush, "no hub schema: run ondrix-hub --init-db");
+    InitHubSchema(conn, 2);
+    expectAsked(flush, "version 2, older than this program's 3: run ondrix-hub --init-db");
+    expectAsked([&] { ReadDatabaseDay(conn, "ondrix/a", 1797206400000); },
+                "run ondrix-hub --init-db");
+    InitHubSchema(conn);
+    flush();
+    EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM reading"), "1");
 }
 
 TEST(HubSchema, NewerSchemaIsRefusedUntouched) {
