@@ -96,6 +96,51 @@ TEST_F(HubCoreGapTest, BrokerOutageIsFilledForEverySiteAfterReconnect) {
     }
 }
 
+// After an outage a site may send nothing more for a while: it was paused, or the burst
+// it queued reached the broker before the hub was back and went nowhere. What it recorded
+// meanwhile is fetched all the same, without waiting for a reading whose seq reveals it.
+enum class TOutage { Broker, Hub };
+
+class HubCoreSilenceAfterOutageTest : public HubCoreGapTest,
+                                      public testing::WithParamInterface<TOutage> {};
+
+TEST_P(HubCoreSilenceAfterOutageTest, WhatTheSitesRecordedMeanwhileIsFetched) {
+    Live({&A, &B}, 30);
+    Wait(31000); // the complete ranges reach the store, for a hub that starts again
+    if (GetParam() == TOutage::Broker) {
+        BrokerLost();
+        Live({&A, &B}, 20, false);
+        BrokerBack({&A, &B});
+    } else {
+        Core.reset();
+        Live({&A, &B}, 20, false);
+        MakeCore();
+        for (TSimSite* site : {&A, &B})
+            Send(site->Prefix + "/status", site->Status(true));
+    }
+    Wait(20000); // the sites stay silent
+    for (TSimSite* site : {&A, &B}) {
+        EXPECT_EQ(Requests(site->Prefix).size(), 1u) << site->Prefix;
+        EXPECT_TRUE(Core->OpenGaps(site->Prefix).empty()) << site->Prefix;
+        ExpectStoreEqualsFiles(*site);
+    }
+    // Then the readings come on. Nothing links the first of them to the last one the hub
+    // took live, so the silence is asked for once more (and found empty).
+    Live({&A, &B}, 10);
+    Wait(10000);
+    for (TSimSite* site : {&A, &B}) {
+        EXPECT_EQ(Requests(site->Prefix).size(), 2u) << site->Prefix;
+        EXPECT_TRUE(Core->OpenGaps(site->Prefix).empty()) << site->Prefix;
+        ExpectStoreEqualsFiles(*site);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, HubCoreSilenceAfterOutageTest,
+                         testing::Values(TOutage::Broker, TOutage::Hub),
+                         [](const testing::TestParamInfo<TOutage>& info) {
+                             return info.param == TOutage::Broker ? "Broker" : "Hub";
+                         });
+
 TEST_F(HubCoreGapTest, BrokerLostDuringBackfillAsksAgainForTheSameRange) {
     Live({&A}, 10);
     Live({&A}, 10, false);
