@@ -15,6 +15,9 @@ class THourlyOccurrences {
 public:
     // pending: where lines wait that their file has not taken yet; they count as the file's.
     explicit THourlyOccurrences(const TPendingWrites& pending);
+    // The counter asks this object for the file's lines: it stays where it was made.
+    THourlyOccurrences(const THourlyOccurrences&) = delete;
+    THourlyOccurrences& operator=(const THourlyOccurrences&) = delete;
 
     // The occurrence of line, which is about to be added to file. A monitor started again
     // within the hour goes on counting from the lines its file holds.
