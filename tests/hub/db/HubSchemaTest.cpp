@@ -108,20 +108,24 @@ TEST(HubSchema, UpgradeKeepsTheReadingsAndKeysThemByOccurrence) {
               "reading_y2026m12:PRIMARY KEY (site, \"time\", occurrence)");
 
     pqxx::work tx(conn);
-    const std::string insert = "INSERT INTO reading (site, time, occurrence, frequency)"
-                               " VALUES (1, '2026-11-01 00:00:00.1+00', $1, 50.5)"
-                               " ON CONFLICT DO NOTHING";
-    EXPECT_EQ(tx.exec_params(insert, 1).affected_rows(), 1);
-    EXPECT_EQ(tx.exec_params(insert, 1).affected_rows(), 0);
-    EXPECT_EQ(tx.exec_params(insert, 0).affected_rows(), 0);
+    // Rows a reading added: 1 when stored, 0 when refused as a second delivery.
+    const auto added = [&](const char* time, int occurrence) {
+        return tx
+            .exec_params("INSERT INTO reading (site, time, occurrence, frequency)"
+                         " VALUES (1, $1, $2, 50.5) ON CONFLICT DO NOTHING",
+                         time, occurrence)
+            .affected_rows();
+    };
+    const char* const oldMonth = "2026-11-01 00:00:00.1+00";
+    EXPECT_EQ(added(oldMonth, 1), 1);
+    EXPECT_EQ(added(oldMonth, 1), 0);
+    EXPECT_EQ(added(oldMonth, 0), 0);
     tx.exec("CREATE TABLE reading_y2027m01 PARTITION OF reading"
             " FOR VALUES FROM ('2027-01-01 00:00:00+00') TO ('2027-02-01 00:00:00+00')");
-    const std::string later = "INSERT INTO reading (site, time, occurrence, frequency)"
-                              " VALUES (1, '2027-01-01 00:00:00.1+00', $1, 50.5)"
-                              " ON CONFLICT DO NOTHING";
-    EXPECT_EQ(tx.exec_params(later, 0).affected_rows(), 1);
-    EXPECT_EQ(tx.exec_params(later, 1).affected_rows(), 1);
-    EXPECT_EQ(tx.exec_params(later, 1).affected_rows(), 0);
+    const char* const newMonth = "2027-01-01 00:00:00.1+00";
+    EXPECT_EQ(added(newMonth, 0), 1);
+    EXPECT_EQ(added(newMonth, 1), 1);
+    EXPECT_EQ(added(newMonth, 1), 0);
 }
 
 // A hub or a verify run against a schema not yet upgraded says what to do, instead of

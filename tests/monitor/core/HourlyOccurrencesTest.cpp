@@ -2,19 +2,17 @@
 // restart within the hour, a clock set back and lines still waiting to be written; and the
 // live feed carrying it.
 #include "HourlyOccurrences.h"
+#include "HourlyRecorder.h"
 #include "MonitorCoreFixture.h"
 #include "TextFile.h"
 
-#include <cstdio>
-
 namespace {
 
+// A line of 10:00 on 14 December 2026, ms into the hour.
 std::string Line(int64_t ms) {
-    char text[48];
-    std::snprintf(text, sizeof(text), "%02d:%02d:%02d.%03d,50.001,0.000,0.0000",
-                  static_cast<int>(ms / 3600000), static_cast<int>(ms / 60000 % 60),
-                  static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000));
-    return text;
+    return THourlyRecorder::FormatDataLine(
+        UnixMsToDateTime(DateTimeToUnixMs(EncodeDateTime({2026, 12, 14, 10, 0, 0, 0})) + ms),
+        50.001f, 0, 0, 0);
 }
 
 class TReadingPort : public TPublishPort {
