@@ -397,6 +397,13 @@ public:
         return site.LastLiveMs && nowMs - *site.LastLiveMs < SilentOnlineMs;
     }
 
+    // Request ids name the hub and its start, so that a reply still queued for an earlier
+    // run (a broker keeps the session of a fixed client id) is never taken for a new
+    // request with the same number, which would mark the new range complete unfilled.
+    std::string RequestIdPrefix() const {
+        return Options.InstanceId + "-" + std::to_string(StartedMs) + "-";
+    }
+
     void RequestBackfill(THubSite& site, THubTimeMs nowMs, std::vector<THubOutMessage>& out) {
         if (const THubBackfill* backfill = site.Tracker.Backfill()) {
             if (nowMs - backfill->LastActivityMs < Options.BackfillTimeoutMs)
@@ -414,7 +421,7 @@ public:
             return;
         if (piece->ToMs > nowMs - GapSettleMs)
             return;
-        const std::string id = Options.InstanceId + "-" + std::to_string(NextRequestNumber++);
+        const std::string id = RequestIdPrefix() + std::to_string(NextRequestNumber++);
         std::string payload = "{\"id\": ";
         AppendJsonString(payload, id);
         payload += ", \"from\": \"" + FormatIsoUtcMs(piece->FromMs) + "\", \"to\": \"" +

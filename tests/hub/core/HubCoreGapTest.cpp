@@ -335,3 +335,28 @@ TEST_F(HubCoreGapTest, BatchedReadingsAreTrackedLikeSingleOnes) {
 }
 
 } // namespace
+
+// A broker keeps the session of a hub with a fixed client id, so the restarted hub may get
+// the reply to a request of its earlier run. Taken for its own first request, that short
+// reply would mark the whole new range complete without its readings.
+TEST_F(HubCoreGapTest, ReplyToAnEarlierRunOfTheHubIsNotTakenForANewRequest) {
+    Live({&A}, 10);
+    Live({&A}, 4, false);
+    Answering = false;
+    Live({&A}, 10);
+    ASSERT_EQ(Requests(A.Prefix).size(), 1u);
+    const std::string earlierRequest = LastRequest(A.Prefix);
+    Core.reset();
+    Live({&A}, 20, false);
+    MakeCore();
+    Send(A.Prefix + "/status", A.Status(true));
+    Live({&A}, 10);
+    ASSERT_EQ(Requests(A.Prefix).size(), 2u);
+    EXPECT_NE(LastRequest(A.Prefix), earlierRequest);
+    for (const std::string& reply : A.Answer(earlierRequest))
+        Send(A.Prefix + "/backfill/readings", reply);
+    Answering = true;
+    Wait(Options.BackfillTimeoutMs + Options.BackfillRetryMs + 10000);
+    ExpectStoreEqualsFiles(A);
+    EXPECT_TRUE(Core->OpenGaps(A.Prefix).empty());
+}
