@@ -1,7 +1,9 @@
 // Packets per second through TMonitorCore::ProcessPacket: parse, median, histories,
 // read-out texts, roll-over check, optionally the hourly-file append, all eight triggers
-// and publishing; the trigger stage on its own; and what publishing adds per reading.
+// and publishing; the trigger stage on its own; what publishing adds per reading; and what
+// counting a line's occurrence in its hourly file costs.
 #include "ClockTimers.h"
+#include "HourlyOccurrences.h"
 #include "HourlyRecorder.h"
 #include "IniFunctions.h"
 #include "MonitorCore.h"
@@ -226,7 +228,37 @@ void BM_TriggerStage(benchmark::State& state) {
     SetIniFileNameOverride("");
 }
 
+// The occurrence of each line of an hour at 60 readings a second, the file never on disk.
+// Argument: one line in how many repeats the stamp before it (0: none does); one in 1000
+// goes back a second, as a clock set back does, when the argument is negative.
+void BM_HourlyOccurrences(benchmark::State& state) {
+    TPendingWrites pending([](const std::string&) {}, [](std::size_t, int64_t) {});
+    const std::string file = "/nonexistent/occurrence-bench.csv";
+    const int64_t every = state.range(0);
+    std::vector<std::string> lines;
+    TDateTime t = EncodeDateTime({2026, 12, 14, 10, 0, 0, 0});
+    for (int i = 0; i < 216000; ++i) {
+        const bool repeat = every > 0 && i % every == 0;
+        const bool back = every < 0 && i % 1000 == 999;
+        if (back)
+            t -= 1.0 / 86400;
+        else if (!repeat)
+            t += 1.0 / 60 / 86400;
+        lines.push_back(THourlyRecorder::FormatDataLine(t, 60.001f, 0, 0, 0));
+    }
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        THourlyOccurrences occurrences(pending);
+        for (const std::string& line : lines)
+            sum += occurrences.Next(file, line);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+
 } // namespace
+
+BENCHMARK(BM_HourlyOccurrences)->ArgName("repeat_every")->Arg(0)->Arg(10)->Arg(-1);
 
 BENCHMARK(BM_ProcessPacket)
     ->ArgNames({"readings", "append"})

@@ -7,6 +7,7 @@
 #include "E2eFixture.h"
 #include "IsoTime.h"
 #include "PublishPayload.h"
+#include "StampOccurrences.h"
 #include "TestBroker.h"
 
 #include <csignal>
@@ -40,9 +41,12 @@ std::vector<std::string> BatchReadings(const std::string& batch) {
     return readings;
 }
 
+// The reading without its "seq" member; an "occurrence" after it stays.
 std::string WithoutSeq(const std::string& reading) {
     const std::size_t seq = reading.find(", \"seq\": ");
-    return seq == std::string::npos ? reading : reading.substr(0, seq) + "}";
+    if (seq == std::string::npos)
+        return reading;
+    return reading.substr(0, seq) + reading.substr(reading.find_first_of(",}", seq + 2));
 }
 
 class MqttBackfillTest : public E2eFixture {
@@ -147,11 +151,16 @@ TEST_F(MqttBackfillTest, ABackfillGivesBackExactlyTheHourlyLinesOfItsRange) {
     const std::vector<std::string> lines = HourlyLines();
     ASSERT_GE(lines.size(), 50u);
     ASSERT_EQ(sent.size(), 40u);
+    // Readings that came in one serial read share a stamp and go by their occurrence.
+    const std::vector<uint32_t> occurrences =
+        FileOccurrences(std::vector<std::string_view>(lines.begin(), lines.end()));
     for (std::size_t i = 0; i < sent.size(); ++i) {
         const std::string time = Member(live[10 + i], "time");
         const auto ms = ParseIsoUtcMs(time);
         ASSERT_TRUE(ms) << time;
-        EXPECT_EQ(sent[i], ReadingPayload(UnixMsToDateTime(*ms), lines[10 + i])) << i;
+        EXPECT_EQ(sent[i],
+                  ReadingPayload(UnixMsToDateTime(*ms), lines[10 + i], 0, occurrences[10 + i]))
+            << i;
         EXPECT_EQ(sent[i], WithoutSeq(live[10 + i])) << i;
     }
     EXPECT_TRUE(

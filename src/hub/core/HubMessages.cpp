@@ -11,6 +11,8 @@ namespace {
 constexpr std::size_t MaxNumberText = 32;
 // Enough for every text field of a status or event.
 constexpr std::size_t MaxFieldText = 256;
+// The database keeps a reading's occurrence as a smallint.
+constexpr uint64_t MaxOccurrence = 32767;
 
 THubRefusal Bad(std::string why) {
     return {THubBadInput::BadField, std::move(why)};
@@ -132,6 +134,14 @@ std::optional<THubRefusal> ReadReading(const TJsonValue& json, bool live, THubRe
         return refusal;
     if (auto refusal = NumberText(json, "rocof", false, out.Rocof))
         return refusal;
+    out.Occurrence = 0;
+    if (const TJsonValue* occurrence = json.Find("occurrence");
+        occurrence != nullptr && !occurrence->IsNull()) {
+        const std::optional<uint64_t> n = Counter(*occurrence);
+        if (!n || *n > MaxOccurrence)
+            return Bad("\"occurrence\" is not a count up to " + std::to_string(MaxOccurrence));
+        out.Occurrence = static_cast<uint16_t>(*n);
+    }
     out.Seq.reset();
     // Backfilled readings come from the files, which keep no seq.
     if (const TJsonValue* seq = json.Find("seq"); live && seq != nullptr && !seq->IsNull()) {

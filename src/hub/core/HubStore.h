@@ -23,8 +23,8 @@ public:
     // Creates or updates the site's row (first seen stays, last seen moves on).
     virtual void SaveSite(const std::string& prefix, const THubSiteStatus& status,
                           THubTimeMs seenMs) = 0;
-    // Buffers rows; a reading already stored (same site and time) is skipped, never
-    // duplicated and never an error.
+    // Buffers rows; a reading already stored (same site, time and occurrence) is skipped,
+    // never duplicated and never an error.
     virtual void AddReadings(const std::string& prefix, const std::vector<THubReading>& rows) = 0;
     virtual void AddEvent(const std::string& prefix, const THubEvent& event) = 0;
     virtual void SaveIncident(const THubIncident& incident) = 0;

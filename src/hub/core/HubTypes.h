@@ -24,6 +24,9 @@ struct THubReading {
     std::string Voltage; // empty: the site records no voltage
     std::string Delta;
     std::string Rocof;
+    // How many earlier lines of the site's hourly file carry the same time: readings that
+    // share a millisecond are told apart by it (the message's "occurrence", 0 when absent).
+    uint16_t Occurrence = 0;
     bool operator==(const THubReading&) const = default;
 };
 

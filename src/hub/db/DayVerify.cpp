@@ -1,5 +1,6 @@
 #include "DayVerify.h"
 
+#include "HubSchema.h"
 #include "HubStore.h"
 #include "PgTime.h"
 #include "ReadingLineText.h"
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -21,42 +23,24 @@ std::string Plural(std::size_t count, const std::string& one, const std::string&
 
 std::vector<TDayDifference> CompareDayLines(const std::vector<TDayLine>& files,
                                             const std::vector<TDayLine>& database) {
+    const auto key = [](const TDayLine& line) { return std::tie(line.TimeMs, line.Occurrence); };
     std::vector<TDayDifference> differences;
     std::size_t f = 0;
     std::size_t d = 0;
     while (f < files.size() || d < database.size()) {
-        if (d == database.size() || (f < files.size() && files[f].TimeMs < database[d].TimeMs)) {
-            differences.push_back(
-                {files[f].TimeMs, TDifferenceKind::MissingInDatabase, files[f].Text, ""});
+        if (d == database.size() || (f < files.size() && key(files[f]) < key(database[d]))) {
+            differences.push_back({files[f].TimeMs, TDifferenceKind::MissingInDatabase,
+                                   files[f].Text, "", files[f].Occurrence});
             ++f;
-        } else if (f == files.size() || database[d].TimeMs < files[f].TimeMs) {
-            differences.push_back(
-                {database[d].TimeMs, TDifferenceKind::NotInFiles, "", database[d].Text});
+        } else if (f == files.size() || key(database[d]) < key(files[f])) {
+            differences.push_back({database[d].TimeMs, TDifferenceKind::NotInFiles, "",
+                                   database[d].Text, database[d].Occurrence});
             ++d;
         } else {
-            // Same time: the database row answers the first file line of that time that
-            // equals it, or else the first one.
-            const THubTimeMs time = files[f].TimeMs;
-            std::size_t end = f;
-            while (end < files.size() && files[end].TimeMs == time)
-                ++end;
-            std::size_t match = f;
-            for (std::size_t i = f; i < end; ++i)
-                if (files[i].Text == database[d].Text) {
-                    match = i;
-                    break;
-                }
-            for (std::size_t i = f; i < end; ++i) {
-                if (i == match) {
-                    if (files[i].Text != database[d].Text)
-                        differences.push_back(
-                            {time, TDifferenceKind::Differs, files[i].Text, database[d].Text});
-                } else {
-                    differences.push_back(
-                        {time, TDifferenceKind::MissingInDatabase, files[i].Text, ""});
-                }
-            }
-            f = end;
+            if (files[f].Text != database[d].Text)
+                differences.push_back({files[f].TimeMs, TDifferenceKind::Differs, files[f].Text,
+                                       database[d].Text, files[f].Occurrence});
+            ++f;
             ++d;
         }
     }
@@ -85,6 +69,7 @@ THubTimeMs ParseUtcDay(const std::string& day) {
 std::vector<TDayLine> ReadDatabaseDay(pqxx::connection& conn, const std::string& prefix,
                                       THubTimeMs dayStartMs) {
     std::vector<TDayLine> lines;
+    RequireCurrentSchema(conn);
     try {
         pqxx::read_transaction tx(conn);
         const pqxx::result site = tx.exec_params("SELECT id FROM site WHERE prefix = $1", prefix);
@@ -94,15 +79,18 @@ std::vector<TDayLine> ReadDatabaseDay(pqxx::connection& conn, const std::string&
         const pqxx::result rows = tx.exec_params(
             "SELECT " + SqlMsOfTime("time") +
                 ", frequency::text, coalesce(voltage::text, ''), coalesce(delta::text, ''),"
-                " coalesce(rocof::text, '')"
+                " coalesce(rocof::text, ''), occurrence"
                 " FROM reading WHERE site = $1 AND time >= " +
-                SqlTimeOfMs("$2") + " AND time < " + SqlTimeOfMs("$3") + " ORDER BY time",
+                SqlTimeOfMs("$2") + " AND time < " + SqlTimeOfMs("$3") +
+                " ORDER BY time, occurrence",
             site[0][0].as<int>(), dayStartMs, dayStartMs + DayMs);
         lines.reserve(rows.size());
         for (const auto& row : rows) {
             const THubTimeMs time = row[0].as<THubTimeMs>();
-            lines.push_back({time, ReadingLineText(time, row[1].c_str(), row[2].c_str(),
-                                                   row[3].c_str(), row[4].c_str())});
+            lines.push_back({time,
+                             ReadingLineText(time, row[1].c_str(), row[2].c_str(), row[3].c_str(),
+                                             row[4].c_str()),
+                             row[5].as<uint16_t>()});
         }
     } catch (const THubStoreError&) {
         throw;
@@ -136,15 +124,19 @@ std::string FormatVerifyReport(const TDayVerifyResult& result) {
     for (const TDayDifference& d : result.Differences) {
         switch (d.Kind) {
         case TDifferenceKind::MissingInDatabase:
-            text += "missing in the database: " + d.FileLine + "\n";
+            text += "missing in the database: " + d.FileLine;
             break;
         case TDifferenceKind::NotInFiles:
-            text += "not in the files:        " + d.DatabaseLine + "\n";
+            text += "not in the files:        " + d.DatabaseLine;
             break;
         case TDifferenceKind::Differs:
-            text += "differs: file " + d.FileLine + "  database " + d.DatabaseLine + "\n";
+            text += "differs: file " + d.FileLine + "  database " + d.DatabaseLine;
             break;
         }
+        // Lines that repeat a time look alike: which of them it is.
+        if (d.Occurrence > 0)
+            text += "  (repeat " + std::to_string(d.Occurrence) + " of its time)";
+        text += "\n";
     }
     if (result.Equal())
         text += "The database equals the files.\n";

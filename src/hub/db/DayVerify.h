@@ -15,6 +15,7 @@ struct TDayDifference {
     TDifferenceKind Kind = TDifferenceKind::Differs;
     std::string FileLine;     // empty when not in the files
     std::string DatabaseLine; // empty when not in the database
+    uint16_t Occurrence = 0;  // of the time in its file (see TDayLine)
     bool operator==(const TDayDifference&) const = default;
 };
 
@@ -28,9 +29,9 @@ struct TDayVerifyResult {
     bool Equal() const { return Differences.empty(); }
 };
 
-// Every difference between the two lists of lines (each in time order), in time order. A
-// time the files hold twice can be stored once only: the second line is missing in the
-// database unless it is the same text.
+// Every difference between the two lists of lines (each in order of time and occurrence),
+// in that order. Lines answer each other by time and occurrence, so every line of the files
+// must be in the database once, those that repeat a time included.
 std::vector<TDayDifference> CompareDayLines(const std::vector<TDayLine>& files,
                                             const std::vector<TDayLine>& database);
 

@@ -4,6 +4,7 @@
 #include "DecimalField.h"
 #include "HourlyFileText.h"
 #include "ReadingLineText.h"
+#include "StampOccurrences.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
 
 namespace {
 
@@ -71,7 +73,9 @@ void AddFileLines(const std::string& path, THubTimeMs dayStartMs, std::vector<TD
     ForEachLine(text, [&](std::string_view line) { fileLines.push_back(line); });
     if (!lastLineEnded && !fileLines.empty())
         fileLines.pop_back();
-    for (const std::string_view line : fileLines) {
+    const std::vector<uint32_t> occurrences = FileOccurrences(fileLines);
+    for (std::size_t i = 0; i < fileLines.size(); ++i) {
+        const std::string_view line = fileLines[i];
         TDataSample sample;
         if (!HasDigitTime(line) || !HasNumberColumns(line) || !ParseDataLine(line, sample))
             continue;
@@ -80,7 +84,8 @@ void AddFileLines(const std::string& path, THubTimeMs dayStartMs, std::vector<TD
         // The site sends the time its line starts with and the columns after the first
         // comma; a line that ran into the remains of a torn one keeps only those.
         lines.push_back({dayStartMs + timeOfDay,
-                         UtcTimeOfDayText(timeOfDay) + std::string(line.substr(line.find(',')))});
+                         UtcTimeOfDayText(timeOfDay) + std::string(line.substr(line.find(','))),
+                         static_cast<uint16_t>(std::min<uint32_t>(occurrences[i], UINT16_MAX))});
     }
 }
 
@@ -110,7 +115,8 @@ TDayFiles ReadDayLines(const std::string& folder, THubTimeMs dayStartMs) {
     std::sort(day.Files.begin(), day.Files.end());
     for (const std::string& name : day.Files)
         AddFileLines((std::filesystem::path(folder) / name).string(), dayStartMs, day.Lines);
-    std::stable_sort(day.Lines.begin(), day.Lines.end(),
-                     [](const TDayLine& a, const TDayLine& b) { return a.TimeMs < b.TimeMs; });
+    std::stable_sort(day.Lines.begin(), day.Lines.end(), [](const TDayLine& a, const TDayLine& b) {
+        return std::tie(a.TimeMs, a.Occurrence) < std::tie(b.TimeMs, b.Occurrence);
+    });
     return day;
 }

@@ -2,6 +2,8 @@
 // The readings of one UTC day in a site's folder of hourly files.
 #include "HubTypes.h"
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -10,12 +12,14 @@ struct TDayLine {
     // The line as the site sends it: "hh:nn:ss.zzz" from the line's start, then the line
     // from its first comma on (the same as the file's line unless a torn line ran into it).
     std::string Text;
+    // How many earlier lines of its hourly file carry the same time (StampOccurrences.h).
+    uint16_t Occurrence = 0;
     bool operator==(const TDayLine&) const = default;
 };
 
 struct TDayFiles {
     std::vector<std::string> Files; // the names read, in order
-    std::vector<TDayLine> Lines;    // in time order (lines of equal time in file order)
+    std::vector<TDayLine> Lines;    // in order of time and occurrence
 };
 
 // Reads the files "yymmdd,hh00,0,*.csv" of the day that starts at dayStartMs (00:00 UTC) in

@@ -104,6 +104,16 @@ SELECT s.prefix,
         WHERE step > 0
        ) spacing ON true;
 )SQL",
+    // 3: readings that share a millisecond (several in one serial read, a clock set back)
+    // are kept apart by their occurrence: how many earlier lines of the site's hourly file
+    // carry the same time. Rows stored before take 0: of readings that shared a time only
+    // the first delivered was kept. The constant default adds the column without rewriting
+    // the partitions; the new key is built on every partition.
+    R"SQL(
+ALTER TABLE reading ADD COLUMN occurrence smallint NOT NULL DEFAULT 0;
+ALTER TABLE reading DROP CONSTRAINT reading_pkey;
+ALTER TABLE reading ADD PRIMARY KEY (site, time, occurrence);
+)SQL",
 };
 
 constexpr int KnownVersions = static_cast<int>(std::size(UpgradeSteps));
@@ -126,6 +136,16 @@ int StoredSchemaVersion(pqxx::connection& conn) {
     } catch (const pqxx::failure& e) {
         throw THubStoreError(std::string("cannot read the database's schema version: ") + e.what());
     }
+}
+
+void RequireCurrentSchema(pqxx::connection& conn) {
+    const int version = StoredSchemaVersion(conn);
+    if (version == 0)
+        throw THubStoreError("the database holds no hub schema: run ondrix-hub --init-db");
+    if (version < HubSchemaVersion)
+        throw THubStoreError("the database's schema is version " + std::to_string(version) +
+                             ", older than this program's " + std::to_string(HubSchemaVersion) +
+                             ": run ondrix-hub --init-db to upgrade it");
 }
 
 TSchemaUpgrade InitHubSchema(pqxx::connection& conn, int targetVersion) {

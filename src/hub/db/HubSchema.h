@@ -6,7 +6,7 @@
 
 #include <pqxx/connection>
 
-constexpr int HubSchemaVersion = 2;
+constexpr int HubSchemaVersion = 3;
 
 struct TSchemaUpgrade {
     int FromVersion = 0; // 0: there was no schema
@@ -21,6 +21,10 @@ TSchemaUpgrade InitHubSchema(pqxx::connection& conn, int targetVersion = HubSche
 
 // The stored version; 0 when the database holds no hub schema.
 int StoredSchemaVersion(pqxx::connection& conn);
+
+// Throws THubStoreError saying to run --init-db when the stored schema is older than this
+// program's (or missing): its statements would fail on every batch otherwise.
+void RequireCurrentSchema(pqxx::connection& conn);
 
 // What InitHubSchema did, as one line for the user.
 std::string DescribeUpgrade(const TSchemaUpgrade& upgrade);

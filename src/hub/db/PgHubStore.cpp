@@ -1,5 +1,6 @@
 #include "PgHubStore.h"
 
+#include "HubSchema.h"
 #include "PgConnect.h"
 #include "PgTime.h"
 #include "StorableNumber.h"
@@ -17,7 +18,7 @@ namespace {
 // Rows wait here for one transaction each; they vanish at its end.
 const char* const StagingTables = R"SQL(
 CREATE TEMP TABLE IF NOT EXISTS reading_stage (
-    site integer, t_ms bigint, seq bigint,
+    site integer, t_ms bigint, occurrence smallint, seq bigint,
     frequency numeric, voltage numeric, delta numeric, rocof numeric
 ) ON COMMIT DELETE ROWS;
 CREATE TEMP TABLE IF NOT EXISTS event_stage (
@@ -154,7 +155,9 @@ TPgHubStore::~TPgHubStore() {
 
 pqxx::connection& TPgHubStore::Connection() {
     if (!FConnection) {
-        FConnection = ConnectHubDatabase(FSetting);
+        auto connection = ConnectHubDatabase(FSetting);
+        RequireCurrentSchema(*connection);
+        FConnection = std::move(connection);
         // "already exists, skipping" for every staging table and partition is no news.
         FConnection->set_variable("client_min_messages", "warning");
         FSiteIds.clear();
@@ -293,23 +296,23 @@ void TPgHubStore::SendBatch(const std::map<std::string, std::vector<THubReading>
         tx.exec(StagingTables);
     if (!readings.empty()) {
         pqxx::stream_to stream(tx, "reading_stage",
-                               std::vector<std::string>{"site", "t_ms", "seq", "frequency",
-                                                        "voltage", "delta", "rocof"});
+                               std::vector<std::string>{"site", "t_ms", "occurrence", "seq",
+                                                        "frequency", "voltage", "delta", "rocof"});
         for (const auto& [prefix, rows] : readings) {
             const int site = sites[prefix];
             for (const THubReading& r : rows)
-                stream << std::make_tuple(site, r.TimeMs, r.Seq, r.Frequency,
+                stream << std::make_tuple(site, r.TimeMs, r.Occurrence, r.Seq, r.Frequency,
                                           NullIfEmpty(r.Voltage), NullIfEmpty(r.Delta),
                                           NullIfEmpty(r.Rocof));
         }
         stream.complete();
-        tx.exec("INSERT INTO reading (site, time, seq, frequency, voltage, delta, rocof)"
-                " SELECT site, " +
+        tx.exec("INSERT INTO reading (site, time, occurrence, seq, frequency, voltage, delta,"
+                " rocof) SELECT site, " +
                 SqlTimeOfMs("t_ms") +
-                ", seq, frequency, voltage, delta, rocof FROM reading_stage"
+                ", occurrence, seq, frequency, voltage, delta, rocof FROM reading_stage"
                 // Hubs that store overlapping batches at once take the rows' locks in the
                 // same order, so they wait for each other instead of deadlocking.
-                " ORDER BY site, t_ms ON CONFLICT DO NOTHING");
+                " ORDER BY site, t_ms, occurrence ON CONFLICT DO NOTHING");
     }
     if (!events.empty()) {
         pqxx::stream_to stream(tx, "event_stage",

@@ -4,6 +4,7 @@
 #include "DateTime.h"
 #include "HourlyFileText.h"
 #include "RecordFileNames.h"
+#include "StampOccurrences.h"
 #include "TextFile.h"
 
 #include <sys/stat.h>
@@ -64,11 +65,15 @@ bool ReadHourFile(const TBackfillSource& source, int64_t hourStartMs, int64_t fr
     const int64_t dayStartMs = hourStartMs - hour.Hour * MsPerHour;
     bool secondPass = false;
     int64_t previousLocalMs = INT64_MIN;
-    bool go = true;
-    ForEachLine(text, [&](std::string_view line) {
+    // The whole file is counted, whatever part of it the range takes.
+    std::vector<std::string_view> lines;
+    ForEachLine(text, [&](std::string_view line) { lines.push_back(line); });
+    const std::vector<uint32_t> occurrences = FileOccurrences(lines);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
         TDataSample sample;
-        if (!go || !AsciiTime(line) || !ParseDataLine(line, sample))
-            return;
+        if (!AsciiTime(line) || !ParseDataLine(line, sample))
+            continue;
         const int64_t localMs = dayStartMs + LineTimeOfDayMs(line);
         int64_t utcMs = localMs;
         if (!source.UseUTC) {
@@ -77,10 +82,10 @@ bool ReadHourFile(const TBackfillSource& source, int64_t hourStartMs, int64_t fr
             previousLocalMs = localMs;
             utcMs = source.Zone.ToUtcMs(localMs, secondPass);
         }
-        if (utcMs >= fromMs && utcMs < toMs)
-            go = sink(utcMs, line);
-    });
-    return go;
+        if (utcMs >= fromMs && utcMs < toMs && !sink(utcMs, line, occurrences[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace

@@ -16,8 +16,10 @@ struct TBackfillSource {
     TLocalZone Zone{std::nullopt};
 };
 
-// Takes one line (without its line end) and its time; false stops the reading.
-using TBackfillLineSink = std::function<bool(int64_t utcMs, std::string_view line)>;
+// Takes one line (without its line end), its time and its occurrence (how many earlier
+// lines of its file carry the same stamp, see StampOccurrences.h); false stops the reading.
+using TBackfillLineSink =
+    std::function<bool(int64_t utcMs, std::string_view line, uint32_t occurrence)>;
 
 // Hands sink every data line whose time lies in [fromMs, toMs), hour file by hour file in
 // time order, each file's lines in their order. A missing file is an hour without

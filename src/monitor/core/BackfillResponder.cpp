@@ -129,15 +129,16 @@ void TBackfillResponder::Answer(const TBackfillRequest& request) {
         inBatch = 0;
         return true;
     };
-    const std::vector<std::string> problems = ReadBackfillRange(
-        FSettings.Source, request.FromMs, request.ToMs, [&](int64_t utcMs, std::string_view line) {
-            if (inBatch > 0)
-                batch += ", ";
-            batch += ReadingPayload(UnixMsToDateTime(utcMs), line);
-            ++inBatch;
-            ++count;
-            return inBatch < MaxBatchReadings || send();
-        });
+    const std::vector<std::string> problems =
+        ReadBackfillRange(FSettings.Source, request.FromMs, request.ToMs,
+                          [&](int64_t utcMs, std::string_view line, uint32_t occurrence) {
+                              if (inBatch > 0)
+                                  batch += ", ";
+                              batch += ReadingPayload(UnixMsToDateTime(utcMs), line, 0, occurrence);
+                              ++inBatch;
+                              ++count;
+                              return inBatch < MaxBatchReadings || send();
+                          });
     for (const std::string& problem : problems)
         FOutput.BackfillNote("backfill " + request.Id + ": " + problem);
     if (stopped || (inBatch > 0 && !send()))

@@ -226,11 +226,14 @@ void TMonitorCore::ProcessPacket(const std::string& Str) {
     const bool record = !FSettings.FRecordingOff && !FHourlyFilesOff;
     if (record || anyPublish) {
         const std::string line = THourlyRecorder::FormatDataLine(t, f, v, out.D, out.R);
+        // Counted before the line joins its file; also without recording, so readings that
+        // share a stamp stay apart for subscribers.
+        const uint32_t occurrence = FOccurrences.Next(FRecorder.CurrentFilename(), line);
         if (record)
             FPendingWrites.Append(FRecorder.CurrentFilename(), line, t);
         for (int i = 0; i < PublishSlotCount; ++i)
             if (publish[i])
-                FPublishFeeds[i]->Reading(t, FSettings.FUseUTC, line);
+                FPublishFeeds[i]->Reading(t, FSettings.FUseUTC, line, occurrence);
     }
 
     FOnlineTimer->SetEnabled(true);

@@ -5,6 +5,7 @@
 // through the accessors below. No Qt: everything outside goes through MonitorPorts.h.
 #include "DateTime.h"
 #include "History.h"
+#include "HourlyOccurrences.h"
 #include "HourlyRecorder.h"
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
@@ -169,4 +170,5 @@ private:
     bool FHourlyFilesOff = false;
     THourlyRecorder FRecorder;
     TPendingWrites FPendingWrites;
+    THourlyOccurrences FOccurrences{FPendingWrites};
 };

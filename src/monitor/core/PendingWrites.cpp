@@ -123,6 +123,14 @@ TPendingWrites::TWaitingLines TPendingWrites::WaitingLines() const {
     return waiting;
 }
 
+std::string TPendingWrites::WaitingText(const std::string& file) const {
+    std::string text;
+    for (const TRun& run : FRuns)
+        if (run.File == file)
+            text.append(run.Text, run.Offset);
+    return text;
+}
+
 std::vector<std::string> TPendingWrites::LossReport(const std::string& folder, bool useUTC) const {
     const TWaitingLines waiting = WaitingLines();
     const std::string where = folder.empty() ? "the working folder" : folder;

@@ -79,6 +79,9 @@ public:
     // nothing waits. Times as "yyyy-mm-dd hh:nn:ss.zzz", with " UTC" when useUTC.
     std::vector<std::string> LossReport(const std::string& folder, bool useUTC) const;
 
+    // The lines waiting for file, in their order, each ending in CR LF.
+    std::string WaitingText(const std::string& file) const;
+
     std::size_t Waiting() const { return FWaiting; }
     int64_t Dropped() const { return FDropped; }
 

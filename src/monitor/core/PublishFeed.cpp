@@ -34,7 +34,8 @@ bool TPublishFeed::CountReading() {
 
 // A local time becomes UTC by the offset in force now, the same instant the hourly line
 // names: a reading sent again later from the file gets the same time, to the millisecond.
-void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine) {
+void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine,
+                           uint32_t occurrence) {
     TDateTime utc = t;
     if (!useUTC) {
         const int64_t nowMs = DateTimeToUnixMs(Clock().NowUTC());
@@ -45,7 +46,7 @@ void TPublishFeed::Reading(TDateTime t, bool useUTC, std::string_view dataLine) 
         utc = UnixMsToDateTime(DateTimeToUnixMs(t) - FOffsetMs);
     }
     const uint64_t seq = FSeq ? ++*FSeq : 0;
-    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine, seq), utc});
+    FPort.Publish({TPublishKind::Reading, ReadingPayload(utc, dataLine, seq, occurrence), utc});
 }
 
 void TPublishFeed::Event(const TTriggerFields& fields, bool useUTC) {

@@ -23,8 +23,8 @@ public:
     // Counts one accepted reading; true when it is one to publish (every N-th).
     bool CountReading();
     // A reading to publish, taken at t (UTC when useUTC, local time otherwise), with its
-    // hourly data line.
-    void Reading(TDateTime t, bool useUTC, std::string_view dataLine);
+    // hourly data line and that line's occurrence in its hourly file.
+    void Reading(TDateTime t, bool useUTC, std::string_view dataLine, uint32_t occurrence = 0);
     // One record line that was written, its texts in UTC when useUTC, local time otherwise.
     void Event(const TTriggerFields& fields, bool useUTC);
     // The status-bar text of the active triggers; sent only when it differs from the last.

@@ -67,7 +67,8 @@ std::string JsonString(const std::string& text) {
     return out;
 }
 
-std::string ReadingPayload(TDateTime utc, std::string_view dataLine, uint64_t seq) {
+std::string ReadingPayload(TDateTime utc, std::string_view dataLine, uint64_t seq,
+                           uint32_t occurrence) {
     std::string_view fields[5];
     std::size_t count = 0;
     for (std::size_t start = 0; count < 5;) {
@@ -95,6 +96,10 @@ std::string ReadingPayload(TDateTime utc, std::string_view dataLine, uint64_t se
     if (seq > 0) {
         json += ", \"seq\": ";
         json += std::to_string(seq);
+    }
+    if (occurrence > 0) {
+        json += ", \"occurrence\": ";
+        json += std::to_string(occurrence);
     }
     json += '}';
     return json;

@@ -18,8 +18,11 @@ std::string IsoUtcText(TDateTime utc);
 // subscriber sees what the file holds, and the line is formatted only once. No "voltage"
 // key when the line has none. The time comes from utc, not from the line. A seq above 0
 // closes the object as "seq" (live readings count from 1 at the monitor's start; replayed
-// ones carry none).
-std::string ReadingPayload(TDateTime utc, std::string_view dataLine, uint64_t seq = 0);
+// ones carry none), then an occurrence above 0 as "occurrence" (how many earlier lines of
+// the reading's hourly file carry the same time stamp, see StampOccurrences.h), so readings
+// that share a millisecond stay apart and every other message stays as it was.
+std::string ReadingPayload(TDateTime utc, std::string_view dataLine, uint64_t seq = 0,
+                           uint32_t occurrence = 0);
 
 // {"date": ..., "start": ..., "stop": ..., "delta_f": -0.041, "slope": -0.0083,
 // "type": ...}: the texts of the record line as they stand, its two numbers as numbers

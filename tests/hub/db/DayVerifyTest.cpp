@@ -41,14 +41,26 @@ TEST(CompareDayLines, EveryDifferenceInTimeOrder) {
           {3, K::Differs, "c", "C"},
           {4, K::MissingInDatabase, "d", ""},
           {5, K::NotInFiles, "", "e"}}},
-        {"a time twice in the files, the second one stored",
-         {{1, "x"}, {1, "a"}},
-         {{1, "a"}},
-         {{1, K::MissingInDatabase, "x", ""}}},
-        {"a time twice in the files, neither stored",
-         {{1, "x"}, {1, "y"}},
-         {{1, "a"}},
-         {{1, K::Differs, "x", "a"}, {1, K::MissingInDatabase, "y", ""}}},
+        {"a time twice in the files, both stored",
+         {{1, "x", 0}, {1, "a", 1}, {2, "b"}},
+         {{1, "x", 0}, {1, "a", 1}, {2, "b"}},
+         {}},
+        {"a time twice in the files, its repeat missing",
+         {{1, "x", 0}, {1, "a", 1}, {2, "b"}},
+         {{1, "x", 0}, {2, "b"}},
+         {{1, K::MissingInDatabase, "a", "", 1}}},
+        {"a time twice in the files, its first missing",
+         {{1, "x", 0}, {1, "a", 1}},
+         {{1, "a", 1}},
+         {{1, K::MissingInDatabase, "x", "", 0}}},
+        {"the same text under another occurrence is no match",
+         {{1, "x", 0}, {1, "x", 1}},
+         {{1, "x", 0}, {1, "x", 2}},
+         {{1, K::MissingInDatabase, "x", "", 1}, {1, K::NotInFiles, "", "x", 2}}},
+        {"a repeat that differs",
+         {{1, "x", 0}, {1, "y", 1}},
+         {{1, "x", 0}, {1, "Y", 1}},
+         {{1, K::Differs, "y", "Y", 1}}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CompareDayLines(c.Files, c.Database), c.Expected) << c.Name;
@@ -137,6 +149,37 @@ TEST_F(DayVerifyTest, EqualWhenTheDatabaseHoldsExactlyTheFilesLines) {
     EXPECT_EQ(FormatVerifyReport(result),
               "Site ondrix/b, 2026-12-14 (UTC): 1 hourly file with 3 readings, 3 readings in the "
               "database.\nThe database equals the files.\n");
+}
+
+// Lines that repeat a time (one serial read, a clock set back) each need their own row.
+TEST_F(DayVerifyTest, EveryLineThatRepeatsATimeMustBeStored) {
+    WriteHour("261214,1000,0,Site,Dev,Co.csv",
+              "10:00:00.100,50.001,0.000,0.0000\r\n10:00:00.100,50.002,0.000,0.0000\r\n"
+              "10:00:00.200,50.003,0.000,0.0000\r\n10:00:00.100,50.004,0.000,0.0000\r\n"
+              "10:00:00.200,50.005,0.000,0.0000\r\n");
+    // The same stamp in the next hour's file (another UTC time) counts from 0 again.
+    WriteHour("261214,1100,0,Site,Dev,Co.csv", "11:00:00.100,50.006,0.000,0.0000\r\n");
+    const auto row = [](THubTimeMs ms, const char* freq, uint16_t occurrence) {
+        THubReading r{Dec14 + ms, std::nullopt, freq, "", "0.000", "0.0000"};
+        r.Occurrence = occurrence;
+        return r;
+    };
+    const THubTimeMs ten = 10 * HourMs;
+    FStore.AddReadings("ondrix/r", {row(ten + 100, "50.001", 0), row(ten + 100, "50.002", 1),
+                                    row(ten + 200, "50.003", 0), row(ten + 200, "50.005", 1),
+                                    row(ten + HourMs + 100, "50.006", 0)});
+    FStore.Flush();
+    const TDayVerifyResult missing = VerifyDay(FConn, "ondrix/r", "2026-12-14", FFolder.Dir());
+    EXPECT_EQ(FormatVerifyReport(missing),
+              "Site ondrix/r, 2026-12-14 (UTC): 2 hourly files with 6 readings, 5 readings in "
+              "the database.\n"
+              "missing in the database: 10:00:00.100,50.004,0.000,0.0000  (repeat 2 of its "
+              "time)\n"
+              "1 difference.\n");
+
+    FStore.AddReadings("ondrix/r", {row(ten + 100, "50.004", 2)});
+    FStore.Flush();
+    EXPECT_TRUE(VerifyDay(FConn, "ondrix/r", "2026-12-14", FFolder.Dir()).Equal());
 }
 
 // A whole day as the monitor writes it (hours missing, torn and broken lines, readings with

@@ -93,6 +93,34 @@ TEST_F(PgHubStoreTest, SecondDeliveryIsStoredOnceWithTheSitesDigits) {
             << c.Prefix << " " << c.Range.FromMs - Dec14 << ".." << c.Range.ToMs - Dec14;
 }
 
+TEST_F(PgHubStoreTest, ReadingsOfOneTimeAreKeptApartByTheirOccurrence) {
+    const auto at = [](THubTimeMs ms, std::optional<uint64_t> seq, const char* freq,
+                       uint16_t occurrence) {
+        THubReading r = Reading(Dec14 + ms, seq, freq, "");
+        r.Occurrence = occurrence;
+        return r;
+    };
+    TPgHubStore store(FDb.ConnectionString());
+    // Three readings of one serial read, then the clock set back onto the first's time.
+    store.AddReadings("ondrix/a", {at(100, 1, "50.001", 0), at(200, 2, "50.002", 0),
+                                   at(200, 3, "50.003", 1), at(200, 4, "50.004", 2)});
+    EXPECT_EQ(store.Flush(), 4u);
+    store.AddReadings("ondrix/a", {at(100, 5, "50.005", 1), at(150, 6, "50.006", 0)});
+    EXPECT_EQ(store.Flush(), 2u);
+    // Delivered again by a backfill, and a second time within one batch: stored once.
+    store.AddReadings("ondrix/a",
+                      {at(200, std::nullopt, "50.003", 1), at(200, std::nullopt, "50.003", 1),
+                       at(100, std::nullopt, "50.005", 1)});
+    EXPECT_EQ(store.Flush(), 3u);
+
+    EXPECT_EQ(
+        Rows("SELECT to_char(time AT TIME ZONE 'UTC', 'SS.MS'), occurrence, seq, frequency"
+             " FROM reading ORDER BY time, occurrence"),
+        (std::vector<std::string>{"00.100|0|1|50.001", "00.100|1|5|50.005", "00.150|0|6|50.006",
+                                  "00.200|0|2|50.002", "00.200|1|3|50.003", "00.200|2|4|50.004"}));
+    EXPECT_EQ(store.CountReadings("ondrix/a", {Dec14 + 100, Dec14 + 201}), 6u);
+}
+
 // A reading the site sent without delta or ROCOF is stored with them NULL; one with a number
 // the database cannot hold is left out on its own, not with the batch of every other site.
 TEST_F(PgHubStoreTest, OneUnstorableReadingDoesNotSpoilTheBatch) {

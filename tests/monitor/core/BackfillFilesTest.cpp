@@ -42,10 +42,13 @@ protected:
                 std::optional<int64_t> fixedOffset = std::nullopt) {
         TBackfillSource source{FDir.Dir(), Suffix, useUTC, TLocalZone(fixedOffset)};
         TLines lines;
-        FProblems = ReadBackfillRange(source, from, to, [&](int64_t utcMs, std::string_view line) {
-            lines.emplace_back(utcMs, std::string(line));
-            return true;
-        });
+        FOccurrences.clear();
+        FProblems = ReadBackfillRange(
+            source, from, to, [&](int64_t utcMs, std::string_view line, uint32_t occurrence) {
+                lines.emplace_back(utcMs, std::string(line));
+                FOccurrences.push_back(occurrence);
+                return true;
+            });
         return lines;
     }
     // Around the end of January 2026, in UTC: hour 01 of 1 February is missing.
@@ -60,6 +63,7 @@ protected:
     }
     TTempDir FDir;
     std::vector<std::string> FProblems;
+    std::vector<uint32_t> FOccurrences; // of the lines Read gave, in their order
 };
 
 } // namespace
@@ -126,6 +130,29 @@ TEST_F(BackfillFiles, TheRepeatedAutumnHourKeepsBothPassesApart) {
                              {Ms(2026, 10, 25, 1, 10), "02:10:00.000,60.002,0.000,0.0000"},
                              {Ms(2026, 10, 25, 1, 50), "02:50:00.000,60.003,0.000,0.0000"},
                              {Ms(2026, 10, 25, 2, 0), "03:00:00.000,60.004,0.000,0.0000"}}));
+    // Counted by the stamps the file holds, as the monitor counted them when it wrote them.
+    EXPECT_EQ(FOccurrences, (std::vector<uint32_t>{0, 0, 1, 1, 0}));
+}
+
+TEST_F(BackfillFiles, RepeatedStampsGetTheirOccurrenceInTheWholeFile) {
+    Write(2026, 3, 2, 10,
+          {"10:00:00.100,50.000,0.000,0.0000", "10:00:00.100,50.001,0.000,0.0000",
+           "10:00:01.000,50.002,0.000,0.0000", "10:00:00.100,50.003,0.000,0.0000",
+           "10:00:01.000,50.004,0.000,0.0000", "10:00:02.000,50.005,0.000,0.0000"});
+    Write(2026, 3, 2, 11, {"11:00:00.100,50.006,0.000,0.0000"});
+    const struct {
+        int64_t From, To;
+        std::vector<uint32_t> Occurrences;
+    } cases[] = {
+        {Ms(2026, 3, 2, 10, 0), Ms(2026, 3, 2, 12, 0), {0, 1, 0, 2, 1, 0, 0}},
+        // Lines before the range still count for those in it.
+        {Ms(2026, 3, 2, 10, 0, 1), Ms(2026, 3, 2, 12, 0), {0, 1, 0, 0}},
+        {Ms(2026, 3, 2, 10, 0, 0, 100), Ms(2026, 3, 2, 10, 0, 0, 101), {0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        Read(c.From, c.To);
+        EXPECT_EQ(FOccurrences, c.Occurrences) << c.From;
+    }
 }
 
 TEST_F(BackfillFiles, AnUnreadableHourIsReportedAndTheOthersAreStillRead) {
@@ -143,6 +170,6 @@ TEST_F(BackfillFiles, TheSinkCanStopTheReading) {
     TBackfillSource source{FDir.Dir(), Suffix, true, TLocalZone(std::nullopt)};
     int taken = 0;
     ReadBackfillRange(source, Ms(2026, 1, 31, 0, 0), Ms(2026, 2, 2, 0, 0),
-                      [&](int64_t, std::string_view) { return ++taken < 2; });
+                      [&](int64_t, std::string_view, uint32_t) { return ++taken < 2; });
     EXPECT_EQ(taken, 2);
 }

@@ -136,6 +136,29 @@ TEST_F(BackfillResponder, ARangeGoesOutInBatchesOfTheFilesDigitsAndEndsWithItsCo
     EXPECT_EQ(Occurrences(messages[0], "\"seq\""), 0u) << "sent again, not counted live";
 }
 
+TEST_F(BackfillResponder, ReadingsThatRepeatAStampOfTheirFileCarryTheirOccurrence) {
+    const std::vector<std::string> lines = {
+        "11:00:00.100,60.001,0.001,-0.0001", "11:00:00.100,60.002,0.002,-0.0001",
+        "11:00:00.050,60.003,0.003,-0.0001", "11:00:00.100,60.004,0.004,-0.0001"};
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\r\n";
+    WriteWholeFile(FDir.Dir() + HourlyRecordName({2026, 12, 14, 11, 0, 0, 0}, Suffix), text);
+    auto responder = Responder();
+    responder->Request(
+        R"({"id": "gap-2", "from": "2026-12-14T11:00:00.000Z", "to": "2026-12-14T11:00:01.000Z"})");
+    ASSERT_TRUE(WaitUntil([&] { return responder->Answered() == 1; }, 10000));
+    const std::vector<std::string> messages = FOutput.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    const auto at = [](int ms) { return UnixMsToDateTime(Ms(2026, 12, 14, 11, 0) + ms); };
+    EXPECT_EQ(messages[0], R"({"id": "gap-2", "readings": [)" + ReadingPayload(at(100), lines[0]) +
+                               ", " + ReadingPayload(at(100), lines[1], 0, 1) + ", " +
+                               ReadingPayload(at(50), lines[2]) + ", " +
+                               ReadingPayload(at(100), lines[3], 0, 2) + "]}");
+    EXPECT_EQ(Occurrences(messages[0], "\"occurrence\": "), 2u);
+    EXPECT_EQ(messages[1], R"({"id": "gap-2", "count": 4})");
+}
+
 TEST_F(BackfillResponder, BadRequestsAreRefusedAtOnceAndAnEmptyRangeStillEnds) {
     auto responder = Responder();
     responder->Request("{\"id\": \"x\", \"from\": \"yesterday\"");

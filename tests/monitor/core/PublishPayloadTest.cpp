@@ -67,6 +67,26 @@ TEST(PublishPayload, ALiveReadingClosesWithItsSeq) {
               R"("delta": 0.003, "rocof": -0.0002, "seq": 42})");
 }
 
+TEST(PublishPayload, OccurrenceIsSentOnlyForALineThatRepeatsAStamp) {
+    const std::string line = "13:59:00.167,60.001,0.003,-0.0002";
+    const std::string head =
+        R"({"time": "2025-03-09T13:59:00.167Z", "frequency": 60.001, "delta": 0.003, )"
+        R"("rocof": -0.0002)";
+    const struct {
+        uint64_t Seq;
+        uint32_t Occurrence;
+        std::string Tail;
+    } cases[] = {
+        {42, 0, R"(, "seq": 42})"},
+        {42, 1, R"(, "seq": 42, "occurrence": 1})"},
+        {0, 2, R"(, "occurrence": 2})"}, // a reading sent again from the files has no seq
+        {0, 0, "}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadingPayload(At(13, 59, 0, 167), line, c.Seq, c.Occurrence), head + c.Tail)
+            << c.Seq << " " << c.Occurrence;
+}
+
 TEST(PublishPayload, TheEventsTimeIsItsPickUpInUtcOrNullWhenTheTextsDoNotReadAsOne) {
     const TTriggerFields fields{"03/09/25", "14:00:32", "14:00:44", "-0.041", "-0.0083", "Delta -"};
     EXPECT_EQ(EventPayload(fields, RecordStartTime(fields)),
