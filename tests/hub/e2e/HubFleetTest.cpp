@@ -274,8 +274,8 @@ TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
 // the rate the hub learned: it must pass (or, if cut, be fetched from the files). A
 // monitor back before the hub sends its burst to nobody, and is paused at once: the hub
 // must fetch those readings without a later one that reveals them.
-// Readings that reached a monitor in one read share a time stamp and are stored once;
-// Verify counts those repeats as equal.
+// Readings that reached a monitor in one read share a time stamp; each is stored with its
+// occurrence, and Verify wants every one of them.
 TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
     StartHub("hub");
     std::vector<THubSite*> sites;
