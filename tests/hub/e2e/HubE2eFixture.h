@@ -184,52 +184,18 @@ protected:
         }
         return days;
     }
-    // --verify of every day of the site's files; 0 when all are equal. A time the files
-    // hold more than once (packets that reached the monitor in one read get one time
-    // stamp) can be stored once only: with repeats, 0 also when the only differences are
-    // the repeats after the first.
+    // --verify of every day of the site's files; 0 when all are equal, every line of the
+    // files (repeated stamps included) stored once.
     int Verify(const THubSite& site) {
         const std::set<std::string> days = Days(site);
         if (days.empty())
             return -1;
         for (const std::string& day : days) {
             const int status = RunHub({"--verify", site.Prefix, day, site.Data()});
-            if (status == 1 && OnlyRepeatsMissing(site, day, Text("hub-run.out")))
-                continue;
             if (status != 0)
                 return status;
         }
         return 0;
-    }
-    static bool OnlyRepeatsMissing(const THubSite& site, const std::string& day,
-                                   const std::string& report) {
-        // The day's files: "yymmdd,..." for "20yy-mm-dd".
-        const std::string start = day.substr(2, 2) + day.substr(5, 2) + day.substr(8, 2) + ",";
-        std::map<std::string, int> times; // how often each time stands in the files
-        for (const std::string& file : HourlyFiles(site)) {
-            if (std::filesystem::path(file).filename().string().rfind(start, 0) != 0)
-                continue;
-            for (const std::string& line : ReadFileLines(file))
-                ++times[line.substr(0, line.find(','))];
-        }
-        std::size_t repeats = 0;
-        for (const auto& [time, count] : times)
-            repeats += static_cast<std::size_t>(count - 1);
-        const std::string missing = "missing in the database: ";
-        std::size_t differences = 0;
-        for (std::size_t at = 0, end; (end = report.find('\n', at)) != std::string::npos;
-             at = end + 1) {
-            const std::string line = report.substr(at, end - at);
-            if (line.rfind(missing, 0) == 0) {
-                const std::string text = line.substr(missing.size());
-                if (times[text.substr(0, text.find(','))] < 2)
-                    return false;
-                ++differences;
-            } else if (line.rfind("not in the files:", 0) == 0 || line.rfind("differs:", 0) == 0) {
-                return false;
-            }
-        }
-        return differences > 0 && differences == repeats;
     }
     // Waits until --verify finds the database equal to the site's files.
     bool BecomesEqual(const THubSite& site, int timeoutMs) {
