@@ -71,7 +71,10 @@ TReplayRun::TReplayRun(const std::string& iniPath, const TSweepPlan& plan,
         throw EFileError("Cannot read the settings file " + iniPath + ": " + std::strerror(errno));
     SetIniFileNameOverride(iniPath);
     const std::size_t count = plan.CombinationCount();
-    const std::size_t groups = std::clamp<std::size_t>(jobs, 1, count);
+    FThreads = std::clamp<std::size_t>(jobs, 1, count);
+    // On threads each combination is a group of its own, so the threads can share the
+    // combinations out as they go.
+    const std::size_t groups = FThreads > 1 ? count : 1;
     for (std::size_t g = 0; g < groups; ++g)
         FGroups.push_back(std::make_unique<TReplayGroup>());
     if (output)
@@ -182,7 +185,7 @@ void TReplayRun::RunOnThreads(const std::vector<TSourceFile>& sources, TPlayback
     std::vector<TReplayGroup*> groups;
     for (const auto& group : FGroups)
         groups.push_back(group.get());
-    TGroupThreads threads(groups);
+    TGroupThreads threads(groups, FThreads);
     auto batch = std::make_shared<TReadingBatch>();
     batch->reserve(BatchReadings);
     const auto post = [&] {
@@ -220,7 +223,7 @@ void TReplayRun::Run(const std::vector<TSourceFile>& sources, TPlaybackStamps st
                      const std::function<void(const std::string&)>& onError,
                      const TProgress& progress) {
     FProgress = progress;
-    if (FGroups.size() == 1)
+    if (FThreads == 1)
         RunOnOneThread(sources, stamps, onError);
     else
         RunOnThreads(sources, stamps, onError);
