@@ -107,6 +107,9 @@ public:
     // Median of the N newest readings (N kept within 1..20); fills the debug text when the
     // debug window is visible.
     float CalcMedian(const TFreqReadingArray& readings, int N);
+    // The first N readings sorted into sorted[0..N-1]; false, with sorted untouched, when
+    // one of them is NaN.
+    static bool SortByRank(const TFreqReadingArray& readings, int N, TFreqReadingArray& sorted);
     // Every history entry takes Freq, every sample time 0, every voltage entry Volt when
     // Volt > 0; the median window takes Freq.
     void SeedHistory(float Freq, float Volt);
