@@ -37,15 +37,19 @@ std::size_t TGroupThreads::NextGroup() const {
     return best;
 }
 
-// A group through a batch: the batches every group is through leave the queue.
-void TGroupThreads::Release(std::size_t group) {
+// A group through a batch: the batches every group is through leave the queue. True when
+// one did.
+bool TGroupThreads::Release(std::size_t group) {
     FBusy[group] = false;
     ++FNext[group];
     const std::size_t oldest = *std::min_element(FNext.begin(), FNext.end());
+    bool left = false;
     while (!FPending.empty() && oldest > FFirst) {
         FPending.pop_front();
         ++FFirst;
+        left = true;
     }
+    return left;
 }
 
 void TGroupThreads::Work() {
@@ -70,12 +74,13 @@ void TGroupThreads::Work() {
             }
         }
         lock.lock();
-        if (error && !FError)
+        const bool failedNow = error && !FError;
+        if (failedNow)
             FError = error;
-        Release(group);
-        // The group may take its next batch at once, on this thread or another.
-        FWork.notify_one();
-        FDone.notify_all();
+        // The reader waits for room or for the end: waking it after every group's batch
+        // took a core from the groups a thousand times a day of readings.
+        if (Release(group) || failedNow)
+            FDone.notify_all();
     }
 }
 

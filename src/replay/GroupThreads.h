@@ -43,7 +43,7 @@ private:
     // The group furthest behind that is free and has a batch waiting; Groups.size() when
     // none has. Called with FLock held.
     std::size_t NextGroup() const;
-    void Release(std::size_t group);
+    bool Release(std::size_t group);
     void StopAndJoin();
     void RethrowError();
 
