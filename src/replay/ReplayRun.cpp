@@ -20,6 +20,7 @@ namespace {
 constexpr int64_t MsPerDayInt = 86400000;
 constexpr int64_t ProgressEvery = 1 << 16;
 constexpr std::size_t BatchReadings = 1 << 13;
+constexpr std::size_t GroupsPerThread = 4;
 
 // A private folder for the combinations' settings files, removed with its contents.
 class TScratchFolder {
@@ -72,9 +73,10 @@ TReplayRun::TReplayRun(const std::string& iniPath, const TSweepPlan& plan,
     SetIniFileNameOverride(iniPath);
     const std::size_t count = plan.CombinationCount();
     FThreads = std::clamp<std::size_t>(jobs, 1, count);
-    // On threads each combination is a group of its own, so the threads can share the
-    // combinations out as they go.
-    const std::size_t groups = FThreads > 1 ? count : 1;
+    // On threads the combinations form a few groups per thread, which the threads share
+    // out as they go, so a group that costs more is no thread's alone; more groups would
+    // only add the work of advancing each group's clock.
+    const std::size_t groups = FThreads > 1 ? std::min(count, FThreads * GroupsPerThread) : 1;
     for (std::size_t g = 0; g < groups; ++g)
         FGroups.push_back(std::make_unique<TReplayGroup>());
     if (output)
