@@ -28,6 +28,10 @@ constexpr THubTimeMs LoadRetryMs = 5000;
 constexpr THubTimeMs SilentOnlineMs = 30000;
 // Hourly files may lag the live messages a little; gaps younger than this wait.
 constexpr THubTimeMs GapSettleMs = 5000;
+// Once the hub's link is up, the broker takes a moment to make its subscriptions, and a
+// site's clock may run a little ahead of the hub's: readings stamped up to this long after
+// the link came up may still have missed the hub (unless seq links them to what it took).
+constexpr THubTimeMs ListenSettleMs = 2000;
 // Gap state goes to the store at most this often per site; the complete ranges, which
 // grow with every flush, less often (after a restart the hub asks again for at most
 // that much, which costs only duplicates the store skips).
@@ -81,6 +85,9 @@ public:
     std::vector<std::string> Log;
     THubTimeMs StartedMs = 0;
     bool BrokerConnected = false;
+    // Since when (the hub's clock) the subscriptions surely deliver; unset while the link
+    // to the broker is down.
+    std::optional<THubTimeMs> ListeningSinceMs;
     bool StoreOk = true;
     bool BufferBroken = false; // an add failed: the next flush cannot be trusted
     bool AddedSinceFlush = false;
@@ -120,6 +127,8 @@ public:
                      .first;
         }
         THubSite& site = it->second;
+        if (!site.LastSeenMs && ListeningSinceMs)
+            site.Tracker.OnListening(*ListeningSinceMs);
         site.LastSeenMs = nowMs;
         LoadSite(site, nowMs);
         return &site;
@@ -388,6 +397,13 @@ public:
         return site.LastLiveMs && nowMs - *site.LastLiveMs < SilentOnlineMs;
     }
 
+    // Request ids name the hub and its start, so that a reply still queued for an earlier
+    // run (a broker keeps the session of a fixed client id) is never taken for a new
+    // request with the same number, which would mark the new range complete unfilled.
+    std::string RequestIdPrefix() const {
+        return Options.InstanceId + "-" + std::to_string(StartedMs) + "-";
+    }
+
     void RequestBackfill(THubSite& site, THubTimeMs nowMs, std::vector<THubOutMessage>& out) {
         if (const THubBackfill* backfill = site.Tracker.Backfill()) {
             if (nowMs - backfill->LastActivityMs < Options.BackfillTimeoutMs)
@@ -405,7 +421,7 @@ public:
             return;
         if (piece->ToMs > nowMs - GapSettleMs)
             return;
-        const std::string id = Options.InstanceId + "-" + std::to_string(NextRequestNumber++);
+        const std::string id = RequestIdPrefix() + std::to_string(NextRequestNumber++);
         std::string payload = "{\"id\": ";
         AppendJsonString(payload, id);
         payload += ", \"from\": \"" + FormatIsoUtcMs(piece->FromMs) + "\", \"to\": \"" +
@@ -549,12 +565,16 @@ void THubCore::OnMessage(std::string_view topic, std::string_view payload, THubT
         F->Flush(nowMs);
 }
 
-void THubCore::OnBrokerConnected(THubTimeMs) {
+void THubCore::OnBrokerConnected(THubTimeMs nowMs) {
     F->BrokerConnected = true;
+    F->ListeningSinceMs = nowMs + ListenSettleMs;
+    for (auto& [prefix, site] : F->Sites)
+        site.Tracker.OnListening(*F->ListeningSinceMs);
 }
 
 void THubCore::OnBrokerLost(THubTimeMs nowMs) {
     F->BrokerConnected = false;
+    F->ListeningSinceMs.reset();
     for (auto& [prefix, site] : F->Sites) {
         site.Tracker.OnLinkBroken();
         // The reply may never come; what came of it is kept, the range asked again.

@@ -19,6 +19,8 @@ void THubSiteTracker::Load(const std::vector<THubRange>& complete,
     // The store could not be read when the first live readings came.
     if (FFirstLiveMs && FResumeFromMs)
         AddGap({*FResumeFromMs, *FFirstLiveMs});
+    if (FListenFromMs && FResumeFromMs)
+        AddGap({*FResumeFromMs, *FListenFromMs});
 }
 
 bool THubSiteTracker::OnLiveReading(THubTimeMs timeMs, std::optional<uint64_t> seq, bool shared) {
@@ -105,6 +107,14 @@ void THubSiteTracker::OnOnline(bool online) {
 
 void THubSiteTracker::OnLinkBroken() {
     FLinkBroken = true;
+}
+
+void THubSiteTracker::OnListening(THubTimeMs sinceMs) {
+    FListenFromMs = sinceMs;
+    if (FLastTimeMs)
+        AddGap({*FLastTimeMs + 1, sinceMs});
+    else if (FLoaded && FResumeFromMs)
+        AddGap({*FResumeFromMs, sinceMs});
 }
 
 void THubSiteTracker::OnDropped(THubRange range) {

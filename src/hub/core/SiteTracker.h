@@ -57,6 +57,11 @@ public:
     bool Online() const { return FOnline; }
     // Readings may have been lost on the way; only seq can prove they were not.
     void OnLinkBroken();
+    // The hub hears the site's live readings from sinceMs on (its clock): its link to the
+    // broker came up then. What the site recorded after the newest reading the hub took
+    // (or, before the first, after what the store holds) up to then is a gap, even if the
+    // site sends nothing more that would reveal it.
+    void OnListening(THubTimeMs sinceMs);
     // Live readings in range the hub could not take (above the site's rate): a gap, so
     // they are fetched from the site's files. Never before the hub first knew the site,
     // so a flood stamped far in the past cannot make it copy the site's whole history.
@@ -92,6 +97,7 @@ private:
     // Where the gap before the next live reading starts when nothing links it to the last.
     std::optional<THubTimeMs> FResumeFromMs;
     std::optional<THubTimeMs> FFirstLiveMs;
+    std::optional<THubTimeMs> FListenFromMs;
     std::optional<THubTimeMs> FLastTimeMs;
     std::optional<uint64_t> FLastSeq;
     std::string FRun;

@@ -96,6 +96,51 @@ TEST_F(HubCoreGapTest, BrokerOutageIsFilledForEverySiteAfterReconnect) {
     }
 }
 
+// After an outage a site may send nothing more for a while: it was paused, or the burst
+// it queued reached the broker before the hub was back and went nowhere. What it recorded
+// meanwhile is fetched all the same, without waiting for a reading whose seq reveals it.
+enum class TOutage { Broker, Hub };
+
+class HubCoreSilenceAfterOutageTest : public HubCoreGapTest,
+                                      public testing::WithParamInterface<TOutage> {};
+
+TEST_P(HubCoreSilenceAfterOutageTest, WhatTheSitesRecordedMeanwhileIsFetched) {
+    Live({&A, &B}, 30);
+    Wait(31000); // the complete ranges reach the store, for a hub that starts again
+    if (GetParam() == TOutage::Broker) {
+        BrokerLost();
+        Live({&A, &B}, 20, false);
+        BrokerBack({&A, &B});
+    } else {
+        Core.reset();
+        Live({&A, &B}, 20, false);
+        MakeCore();
+        for (TSimSite* site : {&A, &B})
+            Send(site->Prefix + "/status", site->Status(true));
+    }
+    Wait(20000); // the sites stay silent
+    for (TSimSite* site : {&A, &B}) {
+        EXPECT_EQ(Requests(site->Prefix).size(), 1u) << site->Prefix;
+        EXPECT_TRUE(Core->OpenGaps(site->Prefix).empty()) << site->Prefix;
+        ExpectStoreEqualsFiles(*site);
+    }
+    // Then the readings come on. Nothing links the first of them to the last one the hub
+    // took live, so the silence is asked for once more (and found empty).
+    Live({&A, &B}, 10);
+    Wait(10000);
+    for (TSimSite* site : {&A, &B}) {
+        EXPECT_EQ(Requests(site->Prefix).size(), 2u) << site->Prefix;
+        EXPECT_TRUE(Core->OpenGaps(site->Prefix).empty()) << site->Prefix;
+        ExpectStoreEqualsFiles(*site);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outages, HubCoreSilenceAfterOutageTest,
+                         testing::Values(TOutage::Broker, TOutage::Hub),
+                         [](const testing::TestParamInfo<TOutage>& info) {
+                             return info.param == TOutage::Broker ? "Broker" : "Hub";
+                         });
+
 TEST_F(HubCoreGapTest, BrokerLostDuringBackfillAsksAgainForTheSameRange) {
     Live({&A}, 10);
     Live({&A}, 10, false);
@@ -290,3 +335,28 @@ TEST_F(HubCoreGapTest, BatchedReadingsAreTrackedLikeSingleOnes) {
 }
 
 } // namespace
+
+// A broker keeps the session of a hub with a fixed client id, so the restarted hub may get
+// the reply to a request of its earlier run. Taken for its own first request, that short
+// reply would mark the whole new range complete without its readings.
+TEST_F(HubCoreGapTest, ReplyToAnEarlierRunOfTheHubIsNotTakenForANewRequest) {
+    Live({&A}, 10);
+    Live({&A}, 4, false);
+    Answering = false;
+    Live({&A}, 10);
+    ASSERT_EQ(Requests(A.Prefix).size(), 1u);
+    const std::string earlierRequest = LastRequest(A.Prefix);
+    Core.reset();
+    Live({&A}, 20, false);
+    MakeCore();
+    Send(A.Prefix + "/status", A.Status(true));
+    Live({&A}, 10);
+    ASSERT_EQ(Requests(A.Prefix).size(), 2u);
+    EXPECT_NE(LastRequest(A.Prefix), earlierRequest);
+    for (const std::string& reply : A.Answer(earlierRequest))
+        Send(A.Prefix + "/backfill/readings", reply);
+    Answering = true;
+    Wait(Options.BackfillTimeoutMs + Options.BackfillRetryMs + 10000);
+    ExpectStoreEqualsFiles(A);
+    EXPECT_TRUE(Core->OpenGaps(A.Prefix).empty());
+}

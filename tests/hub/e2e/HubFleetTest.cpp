@@ -271,10 +271,12 @@ TEST_F(HubFleetTest, TwoHubsShareTheSitesAndOneKilledLosesNothing) {
 
 // Slow: each outage lasts 20 s, and the sites are checked after each recovery. After the
 // broker's outage the monitors send what they queued meanwhile in one burst, far above
-// the rate the hub learned: it must pass (or, if cut, be fetched from the files).
+// the rate the hub learned: it must pass (or, if cut, be fetched from the files). A
+// monitor back before the hub sends its burst to nobody, and is paused at once: the hub
+// must fetch those readings without a later one that reveals them.
 // Readings that reached a monitor in one read share a time stamp and are stored once;
 // Verify counts those repeats as equal.
-TEST_F(HubFleetTest, DISABLED_OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
+TEST_F(HubFleetTest, OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqualToTheFiles) {
     StartHub("hub");
     std::vector<THubSite*> sites;
     for (const char* name : {"site1", "site2", "site3"}) {
@@ -298,8 +300,10 @@ TEST_F(HubFleetTest, DISABLED_OutageOfBrokerHubAndDatabaseLeavesTheDatabaseEqual
                 },
                 10000);
         }
+        // A request the hub sends before a site is back goes unanswered and is asked again
+        // half a minute later; under a sanitizer all of it runs a few times slower.
         for (THubSite* site : sites)
-            EXPECT_TRUE(BecomesEqual(*site, 120000)) << site->Prefix << " after " << outage;
+            EXPECT_TRUE(BecomesEqual(*site, 180000)) << site->Prefix << " after " << outage;
         for (THubSite* site : sites)
             site->Sim->Signal(SIGUSR2);
     };

@@ -12,6 +12,12 @@ const Ondrix = (() => {
     return body;
   }
 
+  // uPlot writes times on a 12-hour clock; the window, the hourly files and the event
+  // table use a 24-hour one, so the chart's axis and legend do too.
+  function fmtDate24(template) {
+    return uPlot.fmtDate(template.replace('{h}{aa}', '{HH}:00').replace(/\{aa\}/g, '').replace(/\{h\}/g, '{HH}'));
+  }
+
   // Record files stamp events "mm/dd/yy" and "hh:nn:ss", in UTC or local time as the
   // monitor's "Use UTC" says. Returns Unix seconds.
   function eventSeconds(date, time, useUtc) {
@@ -99,5 +105,5 @@ const Ondrix = (() => {
     return events.slice().sort((a, b) => eventSpan(a, useUtc)[0] - eventSpan(b, useUtc)[0]);
   }
 
-  return { getJson, eventSpan, eventRow, extrasPlugin, thresholdBands, siteTitle, sortEvents };
+  return { getJson, fmtDate24, eventSpan, eventRow, extrasPlugin, thresholdBands, siteTitle, sortEvents };
 })();

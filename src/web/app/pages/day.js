@@ -45,6 +45,7 @@
     plot = new uPlot({
       width: el.clientWidth || 800,
       height: Math.max(220, Math.min(440, Math.round(window.innerHeight * 0.5))),
+      fmtDate: Ondrix.fmtDate24,
       tzDate: ts => status && status.use_utc ? uPlot.tzDate(new Date(ts * 1e3), 'Etc/UTC') : new Date(ts * 1e3),
       scales: { x: { time: true }, hz: { auto: true }, v: { auto: true } },
       series: [

@@ -22,6 +22,7 @@
     const opts = {
       width: el.clientWidth || 800,
       height: Math.max(220, Math.min(420, Math.round(window.innerHeight * 0.45))),
+      fmtDate: Ondrix.fmtDate24,
       tzDate: ts => status && status.use_utc ? uPlot.tzDate(new Date(ts * 1e3), 'Etc/UTC') : new Date(ts * 1e3),
       scales: { x: { time: true }, hz: { auto: true }, v: { auto: true } },
       series: [
