@@ -155,12 +155,15 @@ void TMonitorCore::RejectPacket(const std::string& logText) {
 }
 
 void TMonitorCore::ProcessPacket(const std::string& Str) {
+    ProcessParsedPacket(ParsePacket(Str, FSettings.FVoltageKFactor), Str);
+}
+
+void TMonitorCore::ProcessParsedPacket(const TParsedPacket& packet, std::string_view text) {
     FOnlineTimer->SetEnabled(false);
     ++FTotalPackets;
 
-    const TParsedPacket packet = ParsePacket(Str, FSettings.FVoltageKFactor);
     if (packet.Count < 0) {
-        RejectPacket("Bad packet (parse error): " + EscapeForLog(Str));
+        RejectPacket("Bad packet (parse error): " + EscapeForLog(text));
         return;
     }
     const float f = CountToFrequency(packet.Count, FSettings);

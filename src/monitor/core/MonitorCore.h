@@ -8,6 +8,7 @@
 #include "HourlyRecorder.h"
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
+#include "PacketParser.h"
 #include "PendingWrites.h"
 #include "PublishFeed.h"
 #include "ShellSettings.h"
@@ -104,6 +105,9 @@ public:
     // One packet (text between NUL and CR): parse, reject or accept, median, histories,
     // triggers, roll-over, read-outs, chart, watchdog, hourly line, no-data timer.
     void ProcessPacket(const std::string& Str);
+    // The same for a packet already parsed; text is the packet as received, for the log
+    // when it is refused.
+    void ProcessParsedPacket(const TParsedPacket& packet, std::string_view text);
     // Median of the N newest readings (N kept within 1..20); fills the debug text when the
     // debug window is visible.
     float CalcMedian(const TFreqReadingArray& readings, int N);
