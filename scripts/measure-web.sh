@@ -1,11 +1,26 @@
 #!/usr/bin/env bash
 # Figures for the web view, on this machine:
-#  1. the monitor's CPU at 60 readings/s with no WebSocket client, then with 20;
+#  1. the monitor's CPU at 60 readings/s with no WebSocket client, then with 20
+#     (--rounds alternates the two cases that many times and averages them, since one
+#     window on a shared machine is noisy);
 #  2. the resident memory each client adds;
 #  3. /api/day of a generated 60/s day at 2000 columns (warm files), beside
-#     `ondrix-stats --process-day` on the same day.
-# Usage: scripts/measure-web.sh [BUILD_DIR] (default: build). Needs python3 and curl.
+#     `ondrix-stats --process-day` on the same day (left out with --cpu-only).
+# Usage: scripts/measure-web.sh [--seconds N] [--rounds N] [--cpu-only] [BUILD_DIR]
+# (defaults: 30 s windows, 1 round, build). Needs python3, bc and curl.
 set -euo pipefail
+seconds=30
+rounds=1
+cpu_only=0
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --rounds) rounds="$2"; shift 2 ;;
+    --cpu-only) cpu_only=1; shift ;;
+    -*) echo "measure-web.sh: unknown option $1" >&2; exit 2 ;;
+    *) break ;;
+    esac
+done
 build="$(cd "${1:-build}" && pwd)"
 bin="$build/bin"
 work="$(mktemp -d)"
@@ -39,21 +54,20 @@ for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/health" >/dev/null && b
 
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
+web_clients() { curl -s "http://127.0.0.1:$port/metrics" | awk '/^ondrix_web_clients / {print $2}'; }
 hz=$(getconf CLK_TCK)
-seconds=30
 
-cpu_share() { # percent of one core over $seconds
+cpu_ticks() { # the monitor's CPU ticks over $seconds
     local a b
     a=$(ticks "$monitor"); sleep "$seconds"; b=$(ticks "$monitor")
-    echo "scale=2; 100 * ($b - $a) / $hz / $seconds" | bc
+    echo $((b - a))
 }
+share() { echo "scale=2; 100 * $1 / $hz / ($seconds * $rounds)" | bc; }
+per_minute() { echo "scale=2; 60 * $1 / $hz / ($seconds * $rounds)" | bc; }
 
-sleep 5
-rss0=$(rss_kb "$monitor")
-cpu0=$(cpu_share)
-
-# 20 WebSocket clients that read everything they are sent.
-python3 - "$port" 20 >"$work/clients.out" 2>&1 <<'PY' &
+# Clients that read everything they are sent, as many as asked for.
+start_clients() {
+    python3 - "$port" "$1" >"$work/clients.out" 2>&1 <<'PY' &
 import socket, sys, threading, time
 port, count = int(sys.argv[1]), int(sys.argv[2])
 def client():
@@ -68,16 +82,43 @@ for _ in range(count):
     threading.Thread(target=client, daemon=True).start()
 time.sleep(3600)
 PY
-pids+=($!)
-sleep 5
-clients=$(curl -s "http://127.0.0.1:$port/metrics" | awk '/^ondrix_web_clients / {print $2}')
-rss20=$(rss_kb "$monitor")
-cpu20=$(cpu_share)
+    clients_pid=$!
+    pids+=($clients_pid)
+    for _ in $(seq 50); do [ "$(web_clients)" = "$1" ] && break; sleep 0.2; done
+}
+stop_clients() {
+    kill "$clients_pid" 2>/dev/null || true
+    wait "$clients_pid" 2>/dev/null || true
+    for _ in $(seq 50); do [ "$(web_clients)" = 0 ] && break; sleep 0.2; done
+}
 
-echo "monitor at 60 readings/s, ${seconds} s each:"
-echo "  no web client:        ${cpu0} % of a core, RSS ${rss0} kB"
-echo "  ${clients} web clients:       ${cpu20} % of a core, RSS ${rss20} kB"
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
+sleep 5
+ticks0=0
+ticks20=0
+for round in $(seq "$rounds"); do
+    [ "$round" = 1 ] && rss0=$(rss_kb "$monitor")
+    t0=$(cpu_ticks)
+    start_clients 20
+    sleep 5
+    if [ "$round" = 1 ]; then
+        clients=$(web_clients)
+        rss20=$(rss_kb "$monitor")
+    fi
+    t20=$(cpu_ticks)
+    stop_clients
+    echo "  round $round: no client $t0 ticks, 20 clients $t20 ticks (${hz}/s, ${seconds} s each)"
+    ticks0=$((ticks0 + t0))
+    ticks20=$((ticks20 + t20))
+done
+
+echo "monitor at 60 readings/s, ${rounds} x ${seconds} s each:"
+echo "  no web client:        $(share $ticks0) % of a core ($(per_minute $ticks0) CPU s/min), RSS ${rss0} kB"
+echo "  ${clients} web clients:       $(share $ticks20) % of a core ($(per_minute $ticks20) CPU s/min), RSS ${rss20} kB"
+echo "  difference:           $(share $((ticks20 - ticks0))) % of a core"
 echo "  added per client:     $(( (rss20 - rss0) / 20 )) kB"
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+[ "$cpu_only" = 1 ] && exit 0
 
 # A generated 60/s day: 24 hourly files, 5 184 000 readings.
 suffix="0,Vavuvava,Ondrix #1,ACME"

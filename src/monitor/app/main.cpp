@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         SetIniFileNameOverride(options.IniPath);
 
     if (options.Headless) {
+        // A service has no use for the GLib main loop: Qt's own wakes up with fewer system
+        // calls, and those wake-ups are most of what each live web client costs.
+        if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+            qputenv("QT_NO_GLIB", "1");
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Ondrix"));
         SetUserFormat(UserFormatFromLocale(QLocale::system()));

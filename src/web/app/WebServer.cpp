@@ -4,6 +4,7 @@
 #include "DayReduction.h"
 #include "FeedMessages.h"
 #include "HealthCheck.h"
+#include "LiveStatusKey.h"
 #include "MetricsText.h"
 #include "PreviewHttpServer.h"
 #include "PublishPayload.h"
@@ -26,7 +27,10 @@
 namespace {
 
 using TStatusCode = QHttpServerResponder::StatusCode;
-constexpr int BatchMs = 50; // at most 20 reading messages a second
+// At most 10 reading messages a second. Each message costs a socket write and two
+// wake-ups of the event loop per client; at 10 a second the newest point still reaches a
+// page well within a second.
+constexpr int BatchMs = 100;
 
 // Qt 6.4's header list is an initializer_list, so headers are written one by one.
 using THeaders = std::vector<std::pair<QByteArray, QByteArray>>;
@@ -106,8 +110,10 @@ TWebServer::TWebServer(const TWebSettings& settings, std::string token, TStatusS
 
 TWebServer::~TWebServer() {
     FTick.stop();
-    for (TClient& c : FClients)
+    for (TClient& c : FClients) {
+        c.Socket->disconnect(this); // its disconnected() must not edit the list being walked
         c.Socket->abort();
+    }
     FClients.clear();
 }
 
@@ -129,7 +135,6 @@ bool TWebServer::Listen(std::string& problem) {
                   "\"Listen Address\" in section [Web].";
         return false;
     }
-    FTick.start();
     return true;
 }
 
@@ -203,14 +208,6 @@ void TWebServer::Handle(const QHttpServerRequest& request, QHttpServerResponder&
 
 void TWebServer::Answer(const TWebRequest& request, const QHttpServerRequest& http,
                         QHttpServerResponder&& responder) {
-    TWebStatus status;
-    auto fullStatus = [&] {
-        status = FStatus();
-        status.Readings = FReadings;
-        status.RecordsByType = FRecordsByType;
-        status.WebClients = Clients();
-        return status;
-    };
     switch (request.Route) {
     case TWebRoute::LivePage:
     case TWebRoute::DayPage:
@@ -236,17 +233,17 @@ void TWebServer::Answer(const TWebRequest& request, const QHttpServerRequest& ht
         return;
     }
     case TWebRoute::Status:
-        ReplyJson(responder, StatusJson(fullStatus()));
+        ReplyJson(responder, StatusJson(CurrentStatus()));
         return;
     case TWebRoute::Health: {
-        const THealth health = CheckHealth(fullStatus());
+        const THealth health = CheckHealth(CurrentStatus());
         ReplyJson(responder, HealthJson(health),
                   health.Healthy ? TStatusCode::Ok : TStatusCode::ServiceUnavailable);
         return;
     }
     case TWebRoute::Metrics:
         Reply(responder, "text/plain; version=0.0.4; charset=utf-8",
-              QByteArray::fromStdString(MetricsText(fullStatus())));
+              QByteArray::fromStdString(MetricsText(CurrentStatus())));
         return;
     case TWebRoute::Events: {
         const TWebFiles files = FFiles();
@@ -335,18 +332,33 @@ void TWebServer::AcceptWebSockets() {
             for (std::size_t i = 0; i < FClients.size(); ++i)
                 if (FClients[i].Socket.get() == raw) {
                     FClients[i].Socket.release()->deleteLater();
-                    FClients.erase(FClients.begin() + static_cast<std::ptrdiff_t>(i));
+                    RemoveClient(i);
                     return;
                 }
         });
-        TWebStatus status = FStatus();
-        status.Readings = FReadings;
-        status.RecordsByType = FRecordsByType;
-        status.WebClients = Clients() + 1;
-        raw->sendTextMessage(QString::fromStdString(
-            "{\"type\": \"status\", \"status\": " + StatusJson(status) + "}"));
         FClients.push_back({std::move(socket), {}});
+        raw->sendTextMessage(QString::fromStdString(
+            "{\"type\": \"status\", \"status\": " + StatusJson(CurrentStatus()) + "}"));
+        if (!FTick.isActive())
+            FTick.start();
     }
+}
+
+void TWebServer::RemoveClient(std::size_t index) {
+    FClients.erase(FClients.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!FClients.empty())
+        return;
+    // Nobody to send to: no ticks, and nothing kept that the next client did not ask for.
+    FTick.stop();
+    FBatch.clear();
+}
+
+TWebStatus TWebServer::CurrentStatus() const {
+    TWebStatus status = FStatus();
+    status.Readings = FReadings;
+    status.RecordsByType = FRecordsByType;
+    status.WebClients = Clients();
+    return status;
 }
 
 void TWebServer::SendToAll(const QString& message) {
@@ -370,16 +382,10 @@ void TWebServer::Tick() {
     if (FClients.empty())
         return;
     // Status changes: what a page shows apart from the readings.
-    TWebStatus status = FStatus();
-    const std::string key = std::to_string(status.Online) + ',' +
-                            std::to_string(status.BadPackets) + ',' +
-                            std::to_string(status.PendingWrites) + ',' +
-                            std::to_string(status.DroppedWrites) + ',' + status.ActiveTriggers;
+    const TWebStatus status = CurrentStatus();
+    std::string key = LiveStatusKey(status);
     if (key != FLastStatusKey) {
-        FLastStatusKey = key;
-        status.Readings = FReadings;
-        status.RecordsByType = FRecordsByType;
-        status.WebClients = Clients();
+        FLastStatusKey = std::move(key);
         SendToAll(QString::fromStdString(
             "{\"type\": \"status\", \"status\": " + StatusJson(status) + "}"));
     }
@@ -395,7 +401,7 @@ void TWebServer::DropClient(std::size_t index, const char* why) {
              " disconnected, " + why + " (logged once)");
     }
     QWebSocket* socket = c.Socket.release();
-    FClients.erase(FClients.begin() + static_cast<std::ptrdiff_t>(index));
+    RemoveClient(index);
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();

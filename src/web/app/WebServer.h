@@ -66,6 +66,10 @@ private:
     void SendToAll(const QString& message);
     void Tick();
     void DropClient(std::size_t index, const char* why);
+    // Forgets a client whose socket is already let go; the last one stops the ticks.
+    void RemoveClient(std::size_t index);
+    // The monitor's status with what the server itself counts.
+    TWebStatus CurrentStatus() const;
 
     TWebSettings FSettings;
     std::string FToken;
@@ -78,6 +82,6 @@ private:
     std::string FLastStatusKey;
     int64_t FReadings = 0;
     std::map<std::string, int64_t> FRecordsByType;
-    QTimer FTick;
+    QTimer FTick; // runs while there are clients
     bool FLaggardLogged = false;
 };

@@ -2,9 +2,13 @@
 // pseudo-terminal, ondrix --headless serving HTTP on loopback, requests over real sockets.
 #include "E2eFixture.h"
 #include "HttpClient.h"
+#include "WebSocketReader.h"
 
+#include <array>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 
 namespace {
 
@@ -124,6 +128,124 @@ TEST_F(WebApiTest, BadRequestsGetA4xxOrAreClosedAndEveryReadingIsStillRecorded) 
         << HourlyLines().size();
     ::close(second);
     ::close(silent);
+}
+
+// Frequency, voltage, delta and ROCOF of one reading.
+using TValues = std::array<double, 4>;
+
+// The readings of a live view's "readings" message, in order; none for other messages.
+std::vector<TValues> ReadingsOf(const std::string& message) {
+    std::vector<TValues> readings;
+    if (message.find("\"type\": \"readings\"") == std::string::npos)
+        return readings;
+    const char* const keys[] = {"\"frequency\": ", "\"voltage\": ", "\"delta\": ", "\"rocof\": "};
+    for (std::size_t at = message.find(keys[0]); at != std::string::npos;
+         at = message.find(keys[0], at + 1)) {
+        TValues values{};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::size_t key = message.find(keys[k], at);
+            values[k] = key == std::string::npos
+                            ? -1
+                            : std::stod(message.substr(key + std::strlen(keys[k])));
+        }
+        readings.push_back(values);
+    }
+    return readings;
+}
+
+// The hourly line "time,frequency,voltage,delta,rocof" as numbers.
+TValues ValuesOfLine(const std::string& line) {
+    TValues values{};
+    std::size_t start = line.find(',') + 1;
+    for (double& v : values) {
+        v = std::stod(line.substr(start));
+        start = line.find(',', start) + 1;
+    }
+    return values;
+}
+
+// Where run starts in lines, as a contiguous run; npos when it is not one.
+std::size_t RunIn(const std::vector<TValues>& lines, const std::vector<TValues>& run) {
+    for (std::size_t first = 0; first + run.size() <= lines.size(); ++first)
+        if (std::equal(run.begin(), run.end(), lines.begin() + static_cast<std::ptrdiff_t>(first)))
+            return first;
+    return std::string::npos;
+}
+
+TEST_F(WebApiTest, LiveViewGetsEveryReadingOnceInBatchesOfATenthOfASecond) {
+    constexpr int Packets = 420; // 7 s at 60/s
+    auto sim = StartSim(
+        {"--rate", "60", "--voltage", "--packets", std::to_string(Packets), "--start-paused"});
+    auto monitor = StartServing();
+    auto clients = [&] {
+        const std::string metrics = HttpGet(FPort, "/metrics").Body;
+        const std::size_t at = metrics.find("\nondrix_web_clients ");
+        return at == std::string::npos ? -1 : std::stoi(metrics.substr(at + 20));
+    };
+
+    struct TView {
+        std::vector<TValues> Readings;
+        int Batches = 0;
+        std::chrono::steady_clock::time_point Last;
+    };
+    // Reads a view until done() says so, or for 30 s.
+    auto follow = [&](TWebSocketReader& ws, TView& view, const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            for (const TWebSocketMessage& m : ws.Read(500)) {
+                const std::vector<TValues> batch = ReadingsOf(m.Text);
+                if (batch.empty())
+                    continue;
+                ++view.Batches;
+                view.Last = m.Arrived;
+                view.Readings.insert(view.Readings.end(), batch.begin(), batch.end());
+            }
+    };
+    // A batch goes out at most every 100 ms (a coarse timer may be 5 % early).
+    auto mostBatches = [](std::chrono::steady_clock::time_point from,
+                          std::chrono::steady_clock::time_point to) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count() / 90 + 2;
+    };
+
+    // The first view is open before the first reading.
+    TWebSocketReader first(FPort);
+    ASSERT_TRUE(first.Open());
+    ASSERT_TRUE(WaitUntil([&] { return clients() == 1; }, 5000));
+    const auto resumed = std::chrono::steady_clock::now();
+    sim->Signal(SIGUSR2);
+    TView a;
+    follow(first, a, [&] { return a.Readings.size() >= 60; });
+    ASSERT_GE(a.Readings.size(), 60u);
+    EXPECT_LE(a.Batches, mostBatches(resumed, a.Last));
+    EXPECT_GE(a.Batches, 3); // batches, not one message at the end
+    first.Close();
+    ASSERT_TRUE(WaitUntil([&] { return clients() == 0; }, 5000));
+
+    // A view opened after the last one went gets the readings again.
+    TWebSocketReader second(FPort);
+    ASSERT_TRUE(second.Open());
+    const auto opened = std::chrono::steady_clock::now();
+    TView b;
+    // Until the sim's last reading is on file and has reached the view.
+    follow(second, b, [&] {
+        const std::vector<std::string> lines = HourlyLines();
+        return lines.size() == Packets && !b.Readings.empty() &&
+               b.Readings.back() == ValuesOfLine(lines.back());
+    });
+    ASSERT_EQ(HourlyLines().size(), static_cast<std::size_t>(Packets));
+    ASSERT_FALSE(b.Readings.empty());
+    EXPECT_LE(b.Batches, mostBatches(opened, b.Last));
+
+    // Each view got a contiguous run of the hourly lines, each reading once, the first from
+    // the first line on and the second up to the last line.
+    std::vector<TValues> lines;
+    for (const std::string& line : HourlyLines())
+        lines.push_back(ValuesOfLine(line));
+    EXPECT_EQ(RunIn(lines, a.Readings), 0u);
+    const std::size_t bFirst = RunIn(lines, b.Readings);
+    ASSERT_NE(bFirst, std::string::npos);
+    EXPECT_GE(bFirst, a.Readings.size());
+    EXPECT_EQ(bFirst + b.Readings.size(), lines.size());
 }
 
 TEST_F(WebApiTest, OffLoopbackWithoutTokenFileTheServerDoesNotStartAndSaysWhy) {
