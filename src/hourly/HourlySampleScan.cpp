@@ -61,9 +61,10 @@ private:
 
 // "hh:mm:ss.zzz,freq,volt,delta,rocof" or "hh:mm:ss.zzz,freq,delta,rocof" up to its line
 // end, with the monitor's decimals: parsed into sample and *lineEnd set to the end. False
-// for any other line, which then goes the general way.
-bool ParseMonitorLine(const char* p, const char* end, TDataSample& sample, const char*& lineEnd,
-                      bool& valid) {
+// for any other line, which then goes the general way. Flattened, so the fields are read
+// without a call each: a tenth of the time of reading a day.
+[[gnu::flatten]] bool ParseMonitorLine(const char* p, const char* end, TDataSample& sample,
+                                       const char*& lineEnd, bool& valid) {
     if (!(IsDigit(p[0]) && IsDigit(p[1]) && IsPlainSeparator(p[2]) && IsDigit(p[3]) &&
           IsDigit(p[4]) && IsPlainSeparator(p[5]) && IsDigit(p[6]) && IsDigit(p[7]) &&
           IsPlainSeparator(p[8]) && IsDigit(p[9]) && IsDigit(p[10]) && IsDigit(p[11]) &&
@@ -157,6 +158,7 @@ void ScanFile(const std::string& path, THourlySampleSink& sink) {
     {
         struct stat st {};
         const TFileDescriptor file(OpenCheckedFile(path, st));
+        sink.ExpectFileBytes(static_cast<std::size_t>(st.st_size));
         std::size_t capacity = BlockBytes;
         std::unique_ptr<char[]> buffer(new char[capacity + Padding]);
         std::size_t have = 0;  // bytes in the buffer

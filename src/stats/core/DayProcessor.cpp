@@ -13,7 +13,10 @@
 #include "StatsPaths.h"
 #include "StatsRunSettings.h"
 #include "StatsView.h"
+#include "SumTurns.h"
 #include "TextFile.h"
+#include "ValueCounts.h"
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -24,8 +27,8 @@ namespace {
 struct TDayWork {
     TStatsRunSettings Settings; // as read when the day started
     TDayStats Stats;
-    std::vector<double> RocofValues; // the values at or above their threshold, in order
-    std::vector<double> DeltaValues;
+    TValueCounts RocofValues; // the values at or above their threshold
+    TValueCounts DeltaValues;
     int FilesFound = 0;
 };
 
@@ -108,9 +111,9 @@ void Report(TStatsView& view, const TDayWork& work) {
     view.AddMessage("  Volt: min=" + f(s.VoltMin, 1) + "  max=" + f(s.VoltMax, 1) +
                     "  mean=" + f(s.VoltMean(), 1) + " V");
     view.AddMessage("  ROCOF: max+=" + f(s.MaxPosROCOF, 5) + "  max-=" + f(s.MaxNegROCOF, 5) +
-                    " Hz/s  (" + std::to_string(work.RocofValues.size()) + " above threshold)");
+                    " Hz/s  (" + std::to_string(work.RocofValues.Size()) + " above threshold)");
     view.AddMessage("  Delta: max+=" + f(s.MaxPosDelta, 4) + "  max-=" + f(s.MaxNegDelta, 4) +
-                    " Hz  (" + std::to_string(work.DeltaValues.size()) + " above threshold)");
+                    " Hz  (" + std::to_string(work.DeltaValues.Size()) + " above threshold)");
 }
 
 } // namespace
@@ -147,27 +150,34 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
     work.Settings = settings;
     work.Stats = NewDayStats(date);
     {
-        // Names are made here, so the workers share nothing but their own hour.
+        // Names are made here, so the workers share nothing but their own hour and the turns
+        // at the day's sums.
         std::vector<THourRead> hours;
         hours.reserve(24);
         for (int hour = 0; hour < 24; ++hour)
             hours.emplace_back(HourlyFileName(settings, date, hour),
                                HourlyBaseName(settings, date, hour));
         // Hour after hour in the same few places, so their memory is taken only once. On
-        // one thread each hour is joined before the next is read: its samples can go
-        // straight into the day.
+        // one thread each hour is joined before the next is read: its sums can go
+        // straight into the day. Side by side they go in as their hour's turn comes.
         const double rocofThreshold = work.Settings.Histogram.RocofThreshold;
         const double deltaThreshold = work.Settings.Histogram.DeltaThreshold;
-        std::vector<THourSamples> places(OrderedJobSlots(FJobs),
-                                         FJobs > 1 ? THourSamples(rocofThreshold, deltaThreshold)
-                                                   : THourSamples(rocofThreshold, deltaThreshold,
-                                                                  work.Stats, work.RocofValues,
-                                                                  work.DeltaValues));
+        TSumTurns turns(work.Stats, hours.size());
+        std::deque<THourSamples> places;
+        for (unsigned i = 0; i < OrderedJobSlots(FJobs); ++i) {
+            if (FJobs > 1)
+                places.emplace_back(rocofThreshold, deltaThreshold, turns);
+            else
+                places.emplace_back(rocofThreshold, deltaThreshold, work.Stats);
+        }
         RunOrderedJobs(
             hours.size(), FJobs,
             [&](std::size_t hour) {
-                hours[hour].Samples = &places[hour % places.size()];
+                THourSamples& samples = places[hour % places.size()];
+                samples.Begin(hour);
+                hours[hour].Samples = &samples;
                 ReadHour(hours[hour]);
+                samples.End();
             },
             [&](std::size_t hour) { AddHour(FView, work, static_cast<int>(hour), hours[hour]); });
     }
@@ -184,9 +194,9 @@ bool TDayProcessor::ProcessDayNow(TDateTime date, const TStatsRunSettings& setti
     Report(FView, work);
     WriteStatsRow(FView, settings, work.Stats);
     const int bins = settings.Histogram.Bins;
-    if (!work.RocofValues.empty())
+    if (!work.RocofValues.Empty())
         WriteHistogram(FView, settings, work.Stats.DateStr, date, "ROCOF", work.RocofValues, bins);
-    if (!work.DeltaValues.empty())
+    if (!work.DeltaValues.Empty())
         WriteHistogram(FView, settings, work.Stats.DateStr, date, "Delta", work.DeltaValues, bins);
     return true;
 }

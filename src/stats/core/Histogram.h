@@ -1,6 +1,7 @@
 #pragma once
 // A day's histogram of one metric (ROCOF or Delta) and its yearly file.
 #include "DateTime.h"
+#include "ValueCounts.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ struct THistogram {
 
 // values must not be empty; bins >= 1.
 THistogram MakeHistogram(const std::vector<double>& values, int bins);
+THistogram MakeHistogram(const TValueCounts& values, int bins);
 
 // Appends one row per bin ("date,metric,centre,count") to HistFileName(date), with the
 // header when the file is new, and reports it. Nothing happens for no values. Throws
@@ -32,4 +34,7 @@ void WriteHistogram(TStatsView& view, const std::string& dateStr, TDateTime date
 // The same into the stats directory and name of the run's settings.
 void WriteHistogram(TStatsView& view, const TStatsRunSettings& settings, const std::string& dateStr,
                     TDateTime date, const std::string& metric, const std::vector<double>& values,
+                    int bins);
+void WriteHistogram(TStatsView& view, const TStatsRunSettings& settings, const std::string& dateStr,
+                    TDateTime date, const std::string& metric, const TValueCounts& values,
                     int bins);

@@ -244,8 +244,9 @@ TEST_F(StatsProgram, TheMonthlyClockFileIsNoHourlyFile) {
 }
 
 TEST_F(StatsProgram, CtrlCEndsARangeAfterTheDayInProgress) {
-    // Days 1 to 3 are one line each; from day 4 on each day reads six hours of a large shared
-    // file, long enough for the signal to come while day 4 is read.
+    // Days 1 to 3 are one line each; from day 4 on each day reads all 24 hours from a large
+    // shared file (4.8 million lines), long enough for the signal, sent within a poll of
+    // seeing day 4 start, to come while day 4 is read.
     std::string big;
     for (int i = 0; i < 200000; ++i)
         big += "10:00:00.000,50.000,120.0,0.020,0.0030\r\n";
@@ -258,7 +259,7 @@ TEST_F(StatsProgram, CtrlCEndsARangeAfterTheDayInProgress) {
             WriteDay(yymmdd);
             continue;
         }
-        for (int h = 0; h < 6; ++h) {
+        for (int h = 0; h < 24; ++h) {
             char name[32];
             std::snprintf(name, sizeof name, "%s,%02d00,", yymmdd, h);
             std::filesystem::create_hard_link(bigFile, DataDir() + name + Suffix + ".csv");
