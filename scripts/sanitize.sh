@@ -60,7 +60,7 @@ if [ "$sanitize" = thread ]; then
     "$dir/bin/ondrix_monitor_core_tests" --gtest_filter='BackfillResponder*' || status=1
     "$dir/bin/ondrix_common_tests" --gtest_filter='OrderedJobs*' || status=1
     "$dir/bin/ondrix_stats_core_tests" --gtest_filter='DayProcessorJobs*' || status=1
-    "$dir/bin/ondrix_replay_tests" --gtest_filter='ReplayJobs*' || status=1
+    "$dir/bin/ondrix_replay_tests" --gtest_filter='ReplayJobs*:GroupThreads*' || status=1
 else
     ctest --test-dir "$dir" --output-on-failure -j 2 || status=1
 fi

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-namespace {
-constexpr std::size_t MaxPending = 2;
-}
-
-TGroupThreads::TGroupThreads(const std::vector<TReplayGroup*>& groups)
-    : FGroups(groups), FNext(groups.size(), 0) {
+TGroupThreads::TGroupThreads(const std::vector<TReplayGroup*>& groups, std::size_t threads)
+    : FGroups(groups), FNext(groups.size(), 0), FBusy(groups.size(), false) {
     try {
-        for (std::size_t g = 0; g < FGroups.size(); ++g)
-            FThreads.emplace_back(&TGroupThreads::Work, this, g);
+        for (std::size_t t = 0; t < std::max<std::size_t>(threads, 1); ++t)
+            FThreads.emplace_back(&TGroupThreads::Work, this);
     } catch (...) {
         StopAndJoin();
         throw;
@@ -26,25 +22,51 @@ void TGroupThreads::StopAndJoin() {
         const std::lock_guard<std::mutex> lock(FLock);
         FStop = true;
     }
-    FChanged.notify_all();
+    FWork.notify_all();
     for (std::thread& thread : FThreads)
         if (thread.joinable())
             thread.join();
 }
 
-void TGroupThreads::Work(std::size_t group) {
-    const TGroupClockInUse clock(*FGroups[group]);
+std::size_t TGroupThreads::NextGroup() const {
+    const std::size_t posted = FFirst + FPending.size();
+    std::size_t best = FGroups.size();
+    for (std::size_t g = 0; g < FGroups.size(); ++g)
+        if (!FBusy[g] && FNext[g] < posted && (best == FGroups.size() || FNext[g] < FNext[best]))
+            best = g;
+    return best;
+}
+
+// A group through a batch: the batches every group is through leave the queue. True when
+// one did.
+bool TGroupThreads::Release(std::size_t group) {
+    FBusy[group] = false;
+    ++FNext[group];
+    const std::size_t oldest = *std::min_element(FNext.begin(), FNext.end());
+    bool left = false;
+    while (!FPending.empty() && oldest > FFirst) {
+        FPending.pop_front();
+        ++FFirst;
+        left = true;
+    }
+    return left;
+}
+
+void TGroupThreads::Work() {
     std::unique_lock<std::mutex> lock(FLock);
     for (;;) {
-        FChanged.wait(lock, [&] { return FStop || FNext[group] < FFirst + FPending.size(); });
+        std::size_t group = FGroups.size();
+        FWork.wait(lock, [&] { return FStop || (group = NextGroup()) < FGroups.size(); });
         if (FStop)
             return;
+        FBusy[group] = true;
         const std::shared_ptr<const TReadingBatch> batch = FPending[FNext[group] - FFirst];
         const bool failed = FError != nullptr;
         lock.unlock();
         std::exception_ptr error;
         if (!failed) { // after an error the batches are only let through
             try {
+                const TGroupClockInUse clock(*FGroups[group]);
                 for (const TFedReading& fed : *batch)
                     FGroups[group]->Feed(fed);
             } catch (...) {
@@ -52,14 +74,13 @@ void TGroupThreads::Work(std::size_t group) {
             }
         }
         lock.lock();
-        if (error && !FError)
+        const bool failedNow = error && !FError;
+        if (failedNow)
             FError = error;
-        ++FNext[group];
-        while (!FPending.empty() && *std::min_element(FNext.begin(), FNext.end()) > FFirst) {
-            FPending.pop_front();
-            ++FFirst;
-        }
-        FChanged.notify_all();
+        // The reader waits for room or for the end: waking it after every group's batch
+        // took a core from the groups a thousand times a day of readings.
+        if (Release(group) || failedNow)
+            FDone.notify_all();
     }
 }
 
@@ -70,14 +91,14 @@ void TGroupThreads::RethrowError() {
 
 void TGroupThreads::Post(std::shared_ptr<const TReadingBatch> batch) {
     std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [&] { return FPending.size() < MaxPending || FError; });
+    FDone.wait(lock, [&] { return FPending.size() < MaxPending || FError; });
     RethrowError();
     FPending.push_back(std::move(batch));
-    FChanged.notify_all();
+    FWork.notify_all();
 }
 
 void TGroupThreads::WaitIdle() {
     std::unique_lock<std::mutex> lock(FLock);
-    FChanged.wait(lock, [&] { return FPending.empty(); });
+    FDone.wait(lock, [&] { return FPending.empty(); });
     RethrowError();
 }

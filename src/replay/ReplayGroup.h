@@ -1,7 +1,7 @@
 #pragma once
 // Pipelines that share a clock and its timers: all of a replay's settings combinations,
-// or those of them one thread runs. Every pipeline sees the same clock times and timer
-// firings in a group of its own as in a group with others.
+// or a share of them that the threads of a sweep take turns to feed. Every pipeline sees
+// the same clock times and timer firings in a group of its own as in a group with others.
 #include "ClockTimers.h"
 #include "ReplayClock.h"
 #include "ReplayPipeline.h"

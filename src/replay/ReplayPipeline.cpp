@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -66,12 +67,35 @@ void TReplayPipeline::ComposePacket(const TReplayReading& reading, const TMonito
     }
 }
 
+// The same steps as ComposePacket, then those of ParsePacket on its text: a count that is
+// no ordinary number is -1, a raw voltage beyond 32 bits does not convert and reads 0.
+TParsedPacket TReplayPipeline::ParsedPacket(const TReplayReading& reading,
+                                            const TMonitorSettings& settings) {
+    TParsedPacket packet;
+    const float count = TPlayback::SyntheticCount(reading.Freq, settings.FCalibrationCounts,
+                                                  settings.FFreqResolution);
+    if (!std::isfinite(count) || count < 0 || count > 2.0e9f)
+        return packet;
+    packet.Count = static_cast<int32_t>(std::llround(static_cast<double>(count)));
+    if (reading.Volt > 0) {
+        long long raw = std::llround(static_cast<double>(reading.Volt) * 64.0 *
+                                     static_cast<double>(settings.FVoltageKFactor));
+        if (raw < std::numeric_limits<int32_t>::min() || raw > std::numeric_limits<int32_t>::max())
+            raw = 0;
+        packet.Volt = static_cast<float>(static_cast<double>(raw) / 64.0 /
+                                         static_cast<double>(settings.FVoltageKFactor));
+    }
+    return packet;
+}
+
 void TReplayPipeline::Process(const TReplayReading& reading, bool newRun) {
     TMonitorCore& core = FAssembly->Core();
     if (newRun)
         core.BeginRun();
-    ComposePacket(reading, core.Settings(), FPacket);
-    core.ProcessPacket(FPacket);
+    const TParsedPacket packet = ParsedPacket(reading, core.Settings());
+    if (packet.Count < 0) // the log names the text of a packet refused
+        ComposePacket(reading, core.Settings(), FPacket);
+    core.ProcessParsedPacket(packet, packet.Count < 0 ? std::string_view(FPacket) : "");
     TrackPickUps(reading.TimeMs);
 }
 

@@ -40,9 +40,13 @@ public:
     // The reading as the recorder's packet: the count that playback makes of its frequency
     // and, with a voltage, the raw value that "Voltage K Factor" turns back into it.
     void Process(const TReplayReading& reading, bool newRun);
-    // The packet text Process hands to the pipeline.
+    // The packet text that stands for the reading.
     static void ComposePacket(const TReplayReading& reading, const TMonitorSettings& settings,
                               std::string& packet);
+    // What the pipeline parses that text to, worked out without the text: Process hands
+    // the pipeline this, since writing and parsing the text took a tenth of a sweep.
+    static TParsedPacket ParsedPacket(const TReplayReading& reading,
+                                      const TMonitorSettings& settings);
 
     const TEventCounts& EventCounts() const { return FEvents; }
     // Events per day of pick-up ("yyyy-mm-dd").

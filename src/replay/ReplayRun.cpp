@@ -20,6 +20,7 @@ namespace {
 constexpr int64_t MsPerDayInt = 86400000;
 constexpr int64_t ProgressEvery = 1 << 16;
 constexpr std::size_t BatchReadings = 1 << 13;
+constexpr std::size_t GroupsPerThread = 4;
 
 // A private folder for the combinations' settings files, removed with its contents.
 class TScratchFolder {
@@ -71,7 +72,11 @@ TReplayRun::TReplayRun(const std::string& iniPath, const TSweepPlan& plan,
         throw EFileError("Cannot read the settings file " + iniPath + ": " + std::strerror(errno));
     SetIniFileNameOverride(iniPath);
     const std::size_t count = plan.CombinationCount();
-    const std::size_t groups = std::clamp<std::size_t>(jobs, 1, count);
+    FThreads = std::clamp<std::size_t>(jobs, 1, count);
+    // On threads the combinations form a few groups per thread, which the threads share
+    // out as they go, so a group that costs more is no thread's alone; more groups would
+    // only add the work of advancing each group's clock.
+    const std::size_t groups = FThreads > 1 ? std::min(count, FThreads * GroupsPerThread) : 1;
     for (std::size_t g = 0; g < groups; ++g)
         FGroups.push_back(std::make_unique<TReplayGroup>());
     if (output)
@@ -182,7 +187,7 @@ void TReplayRun::RunOnThreads(const std::vector<TSourceFile>& sources, TPlayback
     std::vector<TReplayGroup*> groups;
     for (const auto& group : FGroups)
         groups.push_back(group.get());
-    TGroupThreads threads(groups);
+    TGroupThreads threads(groups, FThreads);
     auto batch = std::make_shared<TReadingBatch>();
     batch->reserve(BatchReadings);
     const auto post = [&] {
@@ -220,7 +225,7 @@ void TReplayRun::Run(const std::vector<TSourceFile>& sources, TPlaybackStamps st
                      const std::function<void(const std::string&)>& onError,
                      const TProgress& progress) {
     FProgress = progress;
-    if (FGroups.size() == 1)
+    if (FThreads == 1)
         RunOnOneThread(sources, stamps, onError);
     else
         RunOnThreads(sources, stamps, onError);

@@ -61,6 +61,7 @@ private:
                      const TReadingHandler& handler);
 
     TSweepPlan FPlan;
+    std::size_t FThreads = 1;
     std::mutex FOutputLock;
     std::vector<std::unique_ptr<TReplayGroup>> FGroups;
     std::vector<std::unique_ptr<TReplayPipeline>> FPipelines;

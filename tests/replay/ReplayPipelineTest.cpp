@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -65,4 +67,28 @@ TEST(ReplayPipelineTest, AReadingWithoutVoltageIsACountAlone) {
     EXPECT_EQ(packet, "150000");
     TReplayPipeline::ComposePacket({0, 59.9f, 120.0f}, settings, packet);
     EXPECT_EQ(packet, "150250,52467");
+}
+
+// The pipeline is handed the parsed packet without its text: it must be what the text
+// parses to, for ordinary readings and for counts and voltages no text can carry.
+TEST(ReplayPipelineTest, TheParsedPacketIsWhatItsTextParsesTo) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float freqs[] = {60.0f, 59.9f, 50.013f, 20.0f, 100.0f, 0.0f, -5.0f, 1.0e12f, inf, nan};
+    const float volts[] = {0.0f, 120.0f, 0.1f, 239.9f, -3.0f, 4.0e7f, 1.0e12f, inf, nan};
+    const float factors[] = {1.0f, 0.8f, 3.3f};
+    TMonitorSettings settings;
+    for (float factor : factors) {
+        settings.FVoltageKFactor = factor;
+        for (float f : freqs)
+            for (float v : volts) {
+                std::string text;
+                TReplayPipeline::ComposePacket({0, f, v}, settings, text);
+                const TParsedPacket expected = ParsePacket(text, factor);
+                const TParsedPacket got = TReplayPipeline::ParsedPacket({0, f, v}, settings);
+                EXPECT_EQ(got.Count, expected.Count) << f << " Hz " << v << " V: " << text;
+                EXPECT_EQ(std::memcmp(&got.Volt, &expected.Volt, sizeof got.Volt), 0)
+                    << f << " Hz " << v << " V x " << factor << ": " << text;
+            }
+    }
 }

@@ -45,7 +45,11 @@ std::string THourlyRecorder::FormatDataLine(TDateTime t, float f, float v, float
 }
 
 bool THourlyRecorder::RollOver(TDateTime t, const std::string& dataDirectory) {
-    const std::string hour = FormatDateTime("hh", t, MachineFormat());
+    // Looked at for every reading: the two digits straight from the decoded time, as
+    // FormatDateTime("hh") writes them, without reading a picture.
+    const int hourOfDay = DecodeDateTime(t).Hour;
+    const std::string hour{static_cast<char>('0' + hourOfDay / 10),
+                           static_cast<char>('0' + hourOfDay % 10)};
     if (hour == FPrevHour)
         return false;
     // The name comes from the reading's own time, so a reading taken just before the hour

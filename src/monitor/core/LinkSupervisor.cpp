@@ -145,10 +145,16 @@ void TLinkSupervisor::tmrReconnectTimer() {
 
 void TLinkSupervisor::tmrClockTimer() {
     FCore.PendingWrites().Retry();
+    // Composing the texts took a tenth of a replay's time, for a view that shows nothing.
+    const bool shows = FView.ShowsReadouts();
     const bool useUTC = FCore.Settings().FUseUTC;
-    FView.SetStatusPanel(spClock, FormatDateTime("hh:nn:ss", CurrentTime(useUTC), UserFormat()));
+    if (shows)
+        FView.SetStatusPanel(spClock,
+                             FormatDateTime("hh:nn:ss", CurrentTime(useUTC), UserFormat()));
     if (!FOndrixOnline)
         FView.RedrawChart();
+    if (!shows)
+        return;
     if (FOndrixOnline) {
         const int64_t elapsedMs = Clock().TickMs() - FOnlineStartTick;
         FView.SetReadoutText(TReadout::Uptime, FormatUptime((elapsedMs + 500) / 1000));

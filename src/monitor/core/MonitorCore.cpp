@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -154,12 +155,15 @@ void TMonitorCore::RejectPacket(const std::string& logText) {
 }
 
 void TMonitorCore::ProcessPacket(const std::string& Str) {
+    ProcessParsedPacket(ParsePacket(Str, FSettings.FVoltageKFactor), Str);
+}
+
+void TMonitorCore::ProcessParsedPacket(const TParsedPacket& packet, std::string_view text) {
     FOnlineTimer->SetEnabled(false);
     ++FTotalPackets;
 
-    const TParsedPacket packet = ParsePacket(Str, FSettings.FVoltageKFactor);
     if (packet.Count < 0) {
-        RejectPacket("Bad packet (parse error): " + EscapeForLog(Str));
+        RejectPacket("Bad packet (parse error): " + EscapeForLog(text));
         return;
     }
     const float f = CountToFrequency(packet.Count, FSettings);
@@ -252,17 +256,16 @@ void TMonitorCore::ShowReadouts(float median, float v, const TTriggerOutputs& ou
 float TMonitorCore::CalcMedian(const TFreqReadingArray& readings, int N) {
     N = std::clamp(N, 1, 20);
     TFreqReadingArray scratch{};
-    std::copy_n(readings.begin(), N, scratch.begin());
-    // A plain bubble sort: N - 1 passes over every neighbouring pair, swapping only when
-    // the left value is strictly greater. Written without a branch, since the readings
-    // arrive in no order and a mispredicted swap costs more than the compare.
-    for (int pass = 1; pass < N; ++pass)
-        for (int k = 0; k + 1 < N; ++k) {
-            const float left = scratch[k], right = scratch[k + 1];
-            const bool swap = left > right;
-            scratch[k] = swap ? right : left;
-            scratch[k + 1] = swap ? left : right;
-        }
+    if (!SortByRank(readings, N, scratch)) {
+        // A NaN orders nothing, so only the original bubble sort gives the order it always
+        // gave: N - 1 passes over every neighbouring pair, swapping only when the left
+        // value is strictly greater.
+        std::copy_n(readings.begin(), N, scratch.begin());
+        for (int pass = 1; pass < N; ++pass)
+            for (int k = 0; k + 1 < N; ++k)
+                if (scratch[k] > scratch[k + 1])
+                    std::swap(scratch[k], scratch[k + 1]);
+    }
     const float median = N % 2 == 1 ? scratch[N / 2]
                                     : static_cast<float>((static_cast<double>(scratch[N / 2 - 1]) +
                                                           static_cast<double>(scratch[N / 2])) /
@@ -270,4 +273,30 @@ float TMonitorCore::CalcMedian(const TFreqReadingArray& readings, int N) {
     if (FView.IsDebugVisible())
         FView.SetDebugText(MedianDebugText(readings, scratch, N, median));
     return median;
+}
+
+bool TMonitorCore::SortByRank(const TFreqReadingArray& readings, int N, TFreqReadingArray& sorted) {
+    // Each value goes straight to its place: the count of values below it, and of equal
+    // ones before it. That is the order of any stable sort (the bubble sort's too), and
+    // it takes no branch on the values, which arrive in no order: the branches of a sort
+    // were a quarter of a replay's time. Slots from N on hold +inf, which is below no
+    // value and before none, so every count runs over all slots and vectorises.
+    TFreqReadingArray values;
+    values.fill(std::numeric_limits<float>::infinity());
+    bool ordered = true;
+    for (int i = 0; i < N; ++i) {
+        values[i] = readings[i];
+        ordered = ordered && !std::isnan(readings[i]);
+    }
+    if (!ordered)
+        return false;
+    for (int i = 0; i < N; ++i) {
+        const float value = values[i];
+        int below = 0;
+        for (int j = 0; j < static_cast<int>(values.size()); ++j)
+            below += static_cast<int>(values[j] < value) |
+                     (static_cast<int>(values[j] == value) & static_cast<int>(j < i));
+        sorted[below] = value;
+    }
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "HourlyRecorder.h"
 #include "MonitorPorts.h"
 #include "MonitorSettings.h"
+#include "PacketParser.h"
 #include "PendingWrites.h"
 #include "PublishFeed.h"
 #include "ShellSettings.h"
@@ -105,9 +106,15 @@ public:
     // One packet (text between NUL and CR): parse, reject or accept, median, histories,
     // triggers, roll-over, read-outs, chart, watchdog, hourly line, no-data timer.
     void ProcessPacket(const std::string& Str);
+    // The same for a packet already parsed; text is the packet as received, for the log
+    // when it is refused.
+    void ProcessParsedPacket(const TParsedPacket& packet, std::string_view text);
     // Median of the N newest readings (N kept within 1..20); fills the debug text when the
     // debug window is visible.
     float CalcMedian(const TFreqReadingArray& readings, int N);
+    // The first N readings sorted into sorted[0..N-1]; false, with sorted untouched, when
+    // one of them is NaN.
+    static bool SortByRank(const TFreqReadingArray& readings, int N, TFreqReadingArray& sorted);
     // Every history entry takes Freq, every sample time 0, every voltage entry Volt when
     // Volt > 0; the median window takes Freq.
     void SeedHistory(float Freq, float Volt);

@@ -1,6 +1,10 @@
 // The sample pipeline: packets accepted and rejected, median, histories, read-outs,
 // chart, timers, and the order in which the triggers see a reading.
+#include "MedianDebugText.h"
 #include "MonitorCoreFixture.h"
+
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -188,6 +192,43 @@ TEST_F(MonitorCoreTest, CalcMedianOddEvenAndClamped) {
     for (const TCase& c : cases)
         EXPECT_EQ(FCore->CalcMedian(slots, c.N), c.Expected) << "N = " << c.N;
     EXPECT_EQ(FView.DebugTexts, 0);
+}
+
+// Windows of every length with ties, signed zeros, infinities and NaN: the median and the
+// sorted listing must be those a plain stable bubble sort gives.
+TEST_F(MonitorCoreTest, CalcMedianSortsAsTheBubbleSortDoes) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float pool[] = {60.0f, 59.99f, 60.01f, 60.0f, -0.0f, 0.0f, inf, -inf, 59.99f, 61.5f};
+    FView.DebugVisible = true;
+    uint32_t seed = 12345;
+    const auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + static_cast<int>(next() % 20);
+        TFreqReadingArray slots{};
+        for (float& slot : slots)
+            slot = pool[next() % std::size(pool)];
+        if (round % 5 == 0)
+            slots[next() % static_cast<unsigned>(n)] = nan;
+        TFreqReadingArray expected{};
+        std::copy_n(slots.begin(), n, expected.begin());
+        for (int pass = 1; pass < n; ++pass)
+            for (int k = 0; k + 1 < n; ++k)
+                if (expected[k] > expected[k + 1])
+                    std::swap(expected[k], expected[k + 1]);
+        const float median = n % 2 == 1
+                                 ? expected[n / 2]
+                                 : static_cast<float>((static_cast<double>(expected[n / 2 - 1]) +
+                                                       static_cast<double>(expected[n / 2])) /
+                                                      2.0);
+        const float got = FCore->CalcMedian(slots, n);
+        EXPECT_EQ(std::memcmp(&got, &median, sizeof got), 0) << "round " << round << ", N " << n;
+        EXPECT_EQ(FView.DebugText, MedianDebugText(slots, expected, n, median))
+            << "round " << round << ", N " << n;
+    }
 }
 
 TEST_F(MonitorCoreTest, CalcMedianDebugListingWhenTheWindowIsVisible) {
