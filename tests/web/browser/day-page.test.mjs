@@ -70,6 +70,13 @@ try {
   const loadedMs = await page.evaluate(() => Number(document.body.dataset.loadedMs));
   console.log(`day page: ${query} answered and drawn in ${loadedMs} ms (page open to drawn ${pageMs} ms)`);
   check(true, 'the day page loads');
+  // Opened again in the running browser: what a user waits once the browser is up.
+  await page.goto('about:blank');
+  const reopened = Date.now();
+  await page.goto(site.url('/day#2025-03-09'), { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => document.body.dataset.loaded, { timeout: 25000 });
+  const againMs = await page.evaluate(() => Number(document.body.dataset.loadedMs));
+  console.log(`day page again: answered and drawn in ${againMs} ms (page open to drawn ${Date.now() - reopened} ms)`);
 
   const answer = await (await fetch(site.url(query))).json();
   const mine = reduce(day, answer.from, answer.to, answer.columns);
