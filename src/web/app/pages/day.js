@@ -142,6 +142,8 @@
     input.value = wanted ? wanted[1] : todayText();
     input.addEventListener('change', () => { if (input.value) choose(input.value); });
     $('reset').addEventListener('click', () => load(0, 86400));
+    // A phone turned or a window resized: the chart follows the page's width.
+    window.addEventListener('resize', () => { if (plot) plot.setSize({ width: $('chart').clientWidth, height: plot.height }); });
     choose(input.value);
   }
 
